@@ -25,8 +25,14 @@ public:
   int64_t Size() { return GetSize(); }
   int64_t Position() { return Seek(0, TSeekOrigin::soCurrent); }
   void SetPosition(int64_t pos) { Seek(pos, TSeekOrigin::soBeginning); }
-  /// Bytes between the position and the end.
+  /// Whether Size can be asked without side effects; streams that compute data on the fly
+  /// answer false.
+  virtual bool SizeKnown() const { return true; }
+  /// Bytes between the position and the end; only meaningful when SizeKnown.
   int64_t Remaining() { return GetSize() - Position(); }
+  /// True when count bytes may remain: always for streams whose size is unknown, so that
+  /// readers check a stored length before allocating for it.
+  bool MayHold(int64_t count) { return !SizeKnown() || count <= Remaining(); }
 
   /// Reads exactly count bytes or raises EReadError.
   void ReadBuffer(void *buffer, int64_t count);
