@@ -1,0 +1,294 @@
+#include "uPzResample.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <vector>
+
+#include "uPzBlend.h"
+#include "uPzRasterClip.h"
+
+namespace {
+
+/// A premultiplied pixel: alpha 0..255 and each colour channel times alpha.
+struct F4 {
+  float a = 0, r = 0, g = 0, b = 0;
+};
+
+inline F4 Premultiply(TColor32 c) {
+  const float a = float(c >> 24);
+  return {a, float((c >> 16) & 0xFF) * a, float((c >> 8) & 0xFF) * a, float(c & 0xFF) * a};
+}
+
+inline uint32_t ClampChannel(float v) {
+  // Written so that NaN ends up 0.
+  return v > 0.0f ? uint32_t(std::min(v, 255.0f) + 0.5f) : 0u;
+}
+
+inline TColor32 Unpremultiply(const F4 &p) {
+  if (!(p.a >= 0.5f))
+    return 0;
+  const float inv = 1.0f / p.a;
+  return (ClampChannel(p.a) << 24) | (ClampChannel(p.r * inv) << 16) |
+         (ClampChannel(p.g * inv) << 8) | ClampChannel(p.b * inv);
+}
+
+/// How one axis of the destination maps onto the source: for each drawn destination index
+/// a run of source indices and their weights.
+struct AxisMap {
+  int first = 0; ///< first destination index drawn
+  int count = 0; ///< destination indices drawn
+  int srcMin = 0, srcMax = 0; ///< source indices used, inclusive
+  int maxTaps = 0;
+  std::vector<int> srcFirst; ///< per destination index
+  std::vector<int> offset;   ///< into weights, count + 1 entries
+  std::vector<float> weights;
+
+  int Taps(int j) const { return offset[size_t(j) + 1] - offset[size_t(j)]; }
+};
+
+/// Builds the mapping of destination indices [clipLo, clipHi) for a destination span
+/// starting at d0 of length dLen showing the source span at s0 of length sLen, of which
+/// [vLo, vHi) may be read. False when no destination index is drawn.
+bool MapAxis(int64_t clipLo, int64_t clipHi, int64_t d0, int64_t dLen, int64_t s0, int64_t sLen,
+             int64_t vLo, int64_t vHi, TResamplerKind kind, AxisMap &m) {
+  const auto nearest = [&](int64_t d) {
+    const __int128 num = __int128(2 * (d - d0) + 1) * sLen;
+    return int64_t(s0 + int64_t(num / (2 * __int128(dLen))));
+  };
+  int64_t a = clipLo;
+  while (a < clipHi && nearest(a) < vLo)
+    ++a;
+  int64_t b = a;
+  while (b < clipHi && nearest(b) < vHi)
+    ++b;
+  if (a >= b)
+    return false;
+  m.first = int(a);
+  m.count = int(b - a);
+  m.srcFirst.assign(size_t(m.count), 0);
+  m.offset.assign(size_t(m.count) + 1, 0);
+  m.weights.clear();
+  m.maxTaps = 0;
+  const double scale = double(sLen) / double(dLen);
+  const double filterScale = std::max(1.0, scale);
+  const double radius = 3.0 * filterScale;
+  for (int j = 0; j < m.count; ++j) {
+    const int64_t d = a + j;
+    const int64_t near = nearest(d);
+    const double c = double(s0) + (double(d - d0) + 0.5) * scale - 0.5;
+    int64_t first = near;
+    const size_t start = m.weights.size();
+    switch (kind) {
+    case TResamplerKind::rkNearest:
+      m.weights.push_back(1.0f);
+      break;
+    case TResamplerKind::rkLinear: {
+      const int64_t i0 = int64_t(std::floor(c));
+      const float f = float(c - double(i0));
+      if (i0 < vLo || f <= 0.0f) {
+        first = std::max(i0, vLo);
+        m.weights.push_back(1.0f);
+      } else if (i0 + 1 >= vHi) {
+        first = vHi - 1;
+        m.weights.push_back(1.0f);
+      } else {
+        first = i0;
+        m.weights.push_back(1.0f - f);
+        m.weights.push_back(f);
+      }
+      break;
+    }
+    case TResamplerKind::rkLanczos: {
+      const int64_t lo = std::max(int64_t(std::ceil(c - radius)), vLo);
+      const int64_t hi = std::min(int64_t(std::floor(c + radius)), vHi - 1);
+      double sum = 0;
+      for (int64_t i = lo; i <= hi; ++i)
+        sum += Lanczos3((double(i) - c) / filterScale);
+      if (lo > hi || !(sum > 1e-9)) {
+        m.weights.push_back(1.0f);
+        break;
+      }
+      first = lo;
+      for (int64_t i = lo; i <= hi; ++i)
+        m.weights.push_back(float(Lanczos3((double(i) - c) / filterScale) / sum));
+      break;
+    }
+    }
+    const int taps = int(m.weights.size() - start);
+    m.srcFirst[size_t(j)] = int(first);
+    m.offset[size_t(j) + 1] = int(m.weights.size());
+    m.maxTaps = std::max(m.maxTaps, taps);
+  }
+  m.srcMin = m.srcFirst.front();
+  m.srcMax = m.srcFirst.back() + m.Taps(m.count - 1) - 1;
+  for (int j = 0; j < m.count; ++j) {
+    m.srcMin = std::min(m.srcMin, m.srcFirst[size_t(j)]);
+    m.srcMax = std::max(m.srcMax, m.srcFirst[size_t(j)] + m.Taps(j) - 1);
+  }
+  return true;
+}
+
+void DrawNearest(TBitmap32 &dst, const TBitmap32 &src, const AxisMap &mx, const AxisMap &my) {
+  std::vector<TColor32> row(size_t(mx.count));
+  for (int j = 0; j < my.count; ++j) {
+    const TColor32 *s = src.ScanLine(my.srcFirst[size_t(j)]);
+    for (int i = 0; i < mx.count; ++i)
+      row[size_t(i)] = s[mx.srcFirst[size_t(i)]];
+    CombineLine(row.data(), dst.ScanLine(my.first + j) + mx.first, mx.count, src.DrawMode,
+                src.MasterAlpha);
+  }
+}
+
+/// Filters source rows horizontally on demand, keeping the last few.
+class RowCache {
+public:
+  RowCache(const TBitmap32 &src, const AxisMap &mx, int slots)
+      : FSrc(src), FMx(mx), FTags(size_t(slots), -1),
+        FRows(size_t(slots) * size_t(mx.count)), FPrem(size_t(mx.srcMax - mx.srcMin + 1)) {}
+
+  const F4 *Row(int sy) {
+    const size_t slot = size_t(sy) % FTags.size();
+    F4 *out = FRows.data() + slot * size_t(FMx.count);
+    if (FTags[slot] != sy) {
+      FTags[slot] = sy;
+      Filter(FSrc.ScanLine(sy), out);
+    }
+    return out;
+  }
+
+private:
+  void Filter(const TColor32 *s, F4 *out) {
+    const int base = FMx.srcMin;
+    for (int i = base; i <= FMx.srcMax; ++i)
+      FPrem[size_t(i - base)] = Premultiply(s[i]);
+    const float *w = FMx.weights.data();
+    for (int j = 0; j < FMx.count; ++j) {
+      const F4 *p = FPrem.data() + (FMx.srcFirst[size_t(j)] - base);
+      const int taps = FMx.Taps(j);
+      F4 acc;
+      for (int k = 0; k < taps; ++k) {
+        const float wk = w[k];
+        acc.a += wk * p[k].a;
+        acc.r += wk * p[k].r;
+        acc.g += wk * p[k].g;
+        acc.b += wk * p[k].b;
+      }
+      w += taps;
+      out[j] = acc;
+    }
+  }
+
+  const TBitmap32 &FSrc;
+  const AxisMap &FMx;
+  std::vector<int> FTags;
+  std::vector<F4> FRows;
+  std::vector<F4> FPrem;
+};
+
+void DrawFiltered(TBitmap32 &dst, const TBitmap32 &src, const AxisMap &mx, const AxisMap &my) {
+  // Each destination row reads at most maxTaps source rows, and consecutive rows overlap.
+  RowCache cache(src, mx, std::clamp(my.maxTaps, 1, 16));
+  std::vector<F4> acc(size_t(mx.count));
+  std::vector<TColor32> row(size_t(mx.count));
+  const float *w = my.weights.data();
+  for (int j = 0; j < my.count; ++j) {
+    const int taps = my.Taps(j);
+    const int sy = my.srcFirst[size_t(j)];
+    if (taps == 1) {
+      const F4 *r0 = cache.Row(sy);
+      for (int i = 0; i < mx.count; ++i)
+        row[size_t(i)] = Unpremultiply(r0[i]);
+    } else if (taps == 2) {
+      const F4 *r0 = cache.Row(sy);
+      const F4 *r1 = cache.Row(sy + 1);
+      const float w0 = w[0], w1 = w[1];
+      for (int i = 0; i < mx.count; ++i) {
+        const F4 p{w0 * r0[i].a + w1 * r1[i].a, w0 * r0[i].r + w1 * r1[i].r,
+                   w0 * r0[i].g + w1 * r1[i].g, w0 * r0[i].b + w1 * r1[i].b};
+        row[size_t(i)] = Unpremultiply(p);
+      }
+    } else {
+      std::fill(acc.begin(), acc.end(), F4{});
+      for (int k = 0; k < taps; ++k) {
+        const F4 *r = cache.Row(sy + k);
+        const float wk = w[k];
+        for (int i = 0; i < mx.count; ++i) {
+          acc[size_t(i)].a += wk * r[i].a;
+          acc[size_t(i)].r += wk * r[i].r;
+          acc[size_t(i)].g += wk * r[i].g;
+          acc[size_t(i)].b += wk * r[i].b;
+        }
+      }
+      for (int i = 0; i < mx.count; ++i)
+        row[size_t(i)] = Unpremultiply(acc[size_t(i)]);
+    }
+    w += taps;
+    CombineLine(row.data(), dst.ScanLine(my.first + j) + mx.first, mx.count, src.DrawMode,
+                src.MasterAlpha);
+  }
+}
+
+} // namespace
+
+double Lanczos3(double x) {
+  x = std::fabs(x);
+  if (x < 1e-12)
+    return 1.0;
+  if (x >= 3.0)
+    return 0.0;
+  const double px = std::numbers::pi * x;
+  return 3.0 * std::sin(px) * std::sin(px / 3.0) / (px * px);
+}
+
+void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src) {
+  if (dst.Empty() || src.Empty() || src.MasterAlpha == 0)
+    return;
+  const int64_t dW = int64_t(dstRect.Right) - dstRect.Left;
+  const int64_t dH = int64_t(dstRect.Bottom) - dstRect.Top;
+  const int64_t sW = int64_t(srcRect.Right) - srcRect.Left;
+  const int64_t sH = int64_t(srcRect.Bottom) - srcRect.Top;
+  if (dW <= 0 || dH <= 0 || sW <= 0 || sH <= 0)
+    return;
+  const TRect valid = IntersectRect(srcRect, src.BoundsRect());
+  const TRect clip = IntersectRect(EffectiveClipRect(dst), dstRect);
+  if (valid.IsEmpty() || clip.IsEmpty())
+    return;
+  AxisMap mx, my;
+  if (!MapAxis(clip.Left, clip.Right, dstRect.Left, dW, srcRect.Left, sW, valid.Left, valid.Right,
+               src.Resampler, mx) ||
+      !MapAxis(clip.Top, clip.Bottom, dstRect.Top, dH, srcRect.Top, sH, valid.Top, valid.Bottom,
+               src.Resampler, my))
+    return;
+  std::optional<TBitmap32> copy;
+  const TBitmap32 *from = &src;
+  if (from == &dst)
+    from = &copy.emplace(src);
+  if (src.Resampler == TResamplerKind::rkNearest)
+    DrawNearest(dst, *from, mx, my);
+  else
+    DrawFiltered(dst, *from, mx, my);
+  dst.Changed();
+}
+
+TColor32 TBitmap32::PixelFS(float x, float y) const {
+  // Also rejects NaN.
+  if (!(x > -1.0f && y > -1.0f && x < float(FWidth) && y < float(FHeight)))
+    return 0;
+  const float fx0 = std::floor(x), fy0 = std::floor(y);
+  const int x0 = int(fx0), y0 = int(fy0);
+  const float fx = x - fx0, fy = y - fy0;
+  const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+  const TColor32 c[4] = {PixelS(x0, y0), PixelS(x0 + 1, y0), PixelS(x0, y0 + 1),
+                         PixelS(x0 + 1, y0 + 1)};
+  F4 acc;
+  for (int k = 0; k < 4; ++k) {
+    const F4 p = Premultiply(c[k]);
+    acc.a += w[k] * p.a;
+    acc.r += w[k] * p.r;
+    acc.g += w[k] * p.g;
+    acc.b += w[k] * p.b;
+  }
+  return Unpremultiply(acc);
+}
