@@ -9,30 +9,75 @@
 #include "uPzBlend.h"
 #include "uPzRasterClip.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
-/// A premultiplied pixel: alpha 0..255 and each colour channel times alpha.
-struct F4 {
-  float a = 0, r = 0, g = 0, b = 0;
+// A premultiplied pixel in floats: alpha 0..255 and each colour channel times alpha,
+// lanes in memory order b, g, r, a.
+#ifdef __SSE2__
+struct V4 {
+  __m128 v;
 };
 
-inline F4 Premultiply(TColor32 c) {
+inline V4 Zero4() { return {_mm_setzero_ps()}; }
+inline V4 Mul4(float w, V4 p) { return {_mm_mul_ps(_mm_set1_ps(w), p.v)}; }
+inline V4 MulAdd4(V4 acc, float w, V4 p) { return {_mm_add_ps(acc.v, Mul4(w, p).v)}; }
+
+inline V4 Premultiply(TColor32 c) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i px = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(c)), zero), zero);
+  const __m128 v = _mm_cvtepi32_ps(px);
+  const __m128 p = _mm_mul_ps(v, _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)));
+  const __m128 colour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  return {_mm_or_ps(_mm_and_ps(colour, p), _mm_andnot_ps(colour, v))};
+}
+
+inline TColor32 Unpremultiply(V4 p) {
+  const __m128 one = _mm_set1_ps(1.0f);
+  const __m128 colour = _mm_castsi128_ps(_mm_set_epi32(0, -1, -1, -1));
+  const __m128 a = _mm_shuffle_ps(p.v, p.v, _MM_SHUFFLE(3, 3, 3, 3));
+  // An alpha that rounds to 0 (or is NaN) gives the pixel 0.
+  const __m128 keep = _mm_cmpge_ps(a, _mm_set1_ps(0.5f));
+  const __m128 inv = _mm_div_ps(one, a);
+  __m128 c = _mm_mul_ps(p.v, _mm_or_ps(_mm_and_ps(colour, inv), _mm_andnot_ps(colour, one)));
+  // max before min turns NaN into 0.
+  c = _mm_min_ps(_mm_max_ps(c, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  __m128i i = _mm_cvtps_epi32(_mm_and_ps(c, keep));
+  i = _mm_packs_epi32(i, i);
+  return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(i, i)));
+}
+#else
+struct V4 {
+  float b, g, r, a;
+};
+
+inline V4 Zero4() { return {0, 0, 0, 0}; }
+inline V4 Mul4(float w, V4 p) { return {w * p.b, w * p.g, w * p.r, w * p.a}; }
+inline V4 MulAdd4(V4 acc, float w, V4 p) {
+  return {acc.b + w * p.b, acc.g + w * p.g, acc.r + w * p.r, acc.a + w * p.a};
+}
+
+inline V4 Premultiply(TColor32 c) {
   const float a = float(c >> 24);
-  return {a, float((c >> 16) & 0xFF) * a, float((c >> 8) & 0xFF) * a, float(c & 0xFF) * a};
+  return {float(c & 0xFF) * a, float((c >> 8) & 0xFF) * a, float((c >> 16) & 0xFF) * a, a};
 }
 
 inline uint32_t ClampChannel(float v) {
   // Written so that NaN ends up 0.
-  return v > 0.0f ? uint32_t(std::min(v, 255.0f) + 0.5f) : 0u;
+  return v > 0.0f ? uint32_t(std::lrint(std::min(v, 255.0f))) : 0u;
 }
 
-inline TColor32 Unpremultiply(const F4 &p) {
+inline TColor32 Unpremultiply(V4 p) {
   if (!(p.a >= 0.5f))
     return 0;
   const float inv = 1.0f / p.a;
   return (ClampChannel(p.a) << 24) | (ClampChannel(p.r * inv) << 16) |
          (ClampChannel(p.g * inv) << 8) | ClampChannel(p.b * inv);
 }
+#endif
 
 /// How one axis of the destination maps onto the source: for each drawn destination index
 /// a run of source indices and their weights.
@@ -148,9 +193,9 @@ public:
       : FSrc(src), FMx(mx), FTags(size_t(slots), -1),
         FRows(size_t(slots) * size_t(mx.count)), FPrem(size_t(mx.srcMax - mx.srcMin + 1)) {}
 
-  const F4 *Row(int sy) {
+  const V4 *Row(int sy) {
     const size_t slot = size_t(sy) % FTags.size();
-    F4 *out = FRows.data() + slot * size_t(FMx.count);
+    V4 *out = FRows.data() + slot * size_t(FMx.count);
     if (FTags[slot] != sy) {
       FTags[slot] = sy;
       Filter(FSrc.ScanLine(sy), out);
@@ -159,22 +204,17 @@ public:
   }
 
 private:
-  void Filter(const TColor32 *s, F4 *out) {
+  void Filter(const TColor32 *s, V4 *out) {
     const int base = FMx.srcMin;
     for (int i = base; i <= FMx.srcMax; ++i)
       FPrem[size_t(i - base)] = Premultiply(s[i]);
     const float *w = FMx.weights.data();
     for (int j = 0; j < FMx.count; ++j) {
-      const F4 *p = FPrem.data() + (FMx.srcFirst[size_t(j)] - base);
+      const V4 *p = FPrem.data() + (FMx.srcFirst[size_t(j)] - base);
       const int taps = FMx.Taps(j);
-      F4 acc;
-      for (int k = 0; k < taps; ++k) {
-        const float wk = w[k];
-        acc.a += wk * p[k].a;
-        acc.r += wk * p[k].r;
-        acc.g += wk * p[k].g;
-        acc.b += wk * p[k].b;
-      }
+      V4 acc = Mul4(w[0], p[0]);
+      for (int k = 1; k < taps; ++k)
+        acc = MulAdd4(acc, w[k], p[k]);
       w += taps;
       out[j] = acc;
     }
@@ -183,43 +223,39 @@ private:
   const TBitmap32 &FSrc;
   const AxisMap &FMx;
   std::vector<int> FTags;
-  std::vector<F4> FRows;
-  std::vector<F4> FPrem;
+  std::vector<V4> FRows;
+  std::vector<V4> FPrem;
 };
 
 void DrawFiltered(TBitmap32 &dst, const TBitmap32 &src, const AxisMap &mx, const AxisMap &my) {
-  // Each destination row reads at most maxTaps source rows, and consecutive rows overlap.
-  RowCache cache(src, mx, std::clamp(my.maxTaps, 1, 16));
-  std::vector<F4> acc(size_t(mx.count));
+  // Each destination row reads at most maxTaps source rows, and consecutive rows overlap,
+  // so keeping maxTaps filtered rows filters each source row once. Past 64 MiB of rows
+  // some are filtered again instead.
+  const int affordable = int(std::max<int64_t>(2, (int64_t(64) << 20) / (int64_t(mx.count) * 16)));
+  RowCache cache(src, mx, std::clamp(my.maxTaps, 1, affordable));
+  std::vector<V4> acc(size_t(mx.count));
   std::vector<TColor32> row(size_t(mx.count));
   const float *w = my.weights.data();
   for (int j = 0; j < my.count; ++j) {
     const int taps = my.Taps(j);
     const int sy = my.srcFirst[size_t(j)];
     if (taps == 1) {
-      const F4 *r0 = cache.Row(sy);
+      const V4 *r0 = cache.Row(sy);
       for (int i = 0; i < mx.count; ++i)
         row[size_t(i)] = Unpremultiply(r0[i]);
     } else if (taps == 2) {
-      const F4 *r0 = cache.Row(sy);
-      const F4 *r1 = cache.Row(sy + 1);
+      const V4 *r0 = cache.Row(sy);
+      const V4 *r1 = cache.Row(sy + 1);
       const float w0 = w[0], w1 = w[1];
-      for (int i = 0; i < mx.count; ++i) {
-        const F4 p{w0 * r0[i].a + w1 * r1[i].a, w0 * r0[i].r + w1 * r1[i].r,
-                   w0 * r0[i].g + w1 * r1[i].g, w0 * r0[i].b + w1 * r1[i].b};
-        row[size_t(i)] = Unpremultiply(p);
-      }
+      for (int i = 0; i < mx.count; ++i)
+        row[size_t(i)] = Unpremultiply(MulAdd4(Mul4(w0, r0[i]), w1, r1[i]));
     } else {
-      std::fill(acc.begin(), acc.end(), F4{});
+      std::fill(acc.begin(), acc.end(), Zero4());
       for (int k = 0; k < taps; ++k) {
-        const F4 *r = cache.Row(sy + k);
+        const V4 *r = cache.Row(sy + k);
         const float wk = w[k];
-        for (int i = 0; i < mx.count; ++i) {
-          acc[size_t(i)].a += wk * r[i].a;
-          acc[size_t(i)].r += wk * r[i].r;
-          acc[size_t(i)].g += wk * r[i].g;
-          acc[size_t(i)].b += wk * r[i].b;
-        }
+        for (int i = 0; i < mx.count; ++i)
+          acc[size_t(i)] = MulAdd4(acc[size_t(i)], wk, r[i]);
       }
       for (int i = 0; i < mx.count; ++i)
         row[size_t(i)] = Unpremultiply(acc[size_t(i)]);
@@ -282,13 +318,8 @@ TColor32 TBitmap32::PixelFS(float x, float y) const {
   const float w[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
   const TColor32 c[4] = {PixelS(x0, y0), PixelS(x0 + 1, y0), PixelS(x0, y0 + 1),
                          PixelS(x0 + 1, y0 + 1)};
-  F4 acc;
-  for (int k = 0; k < 4; ++k) {
-    const F4 p = Premultiply(c[k]);
-    acc.a += w[k] * p.a;
-    acc.r += w[k] * p.r;
-    acc.g += w[k] * p.g;
-    acc.b += w[k] * p.b;
-  }
+  V4 acc = Zero4();
+  for (int k = 0; k < 4; ++k)
+    acc = MulAdd4(acc, w[k], Premultiply(c[k]));
   return Unpremultiply(acc);
 }
