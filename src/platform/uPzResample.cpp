@@ -1,6 +1,7 @@
 #include "uPzResample.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -166,8 +167,8 @@ bool MapAxis(int64_t clipLo, int64_t clipHi, int64_t d0, int64_t dLen, int64_t s
     m.offset[size_t(j) + 1] = int(m.weights.size());
     m.maxTaps = std::max(m.maxTaps, taps);
   }
-  m.srcMin = m.srcFirst.front();
-  m.srcMax = m.srcFirst.back() + m.Taps(m.count - 1) - 1;
+  m.srcMin = INT_MAX;
+  m.srcMax = INT_MIN;
   for (int j = 0; j < m.count; ++j) {
     m.srcMin = std::min(m.srcMin, m.srcFirst[size_t(j)]);
     m.srcMax = std::max(m.srcMax, m.srcFirst[size_t(j)] + m.Taps(j) - 1);
