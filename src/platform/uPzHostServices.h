@@ -16,6 +16,9 @@ public:
   /// Runs fn on the main thread and returns when it has finished; runs it at once when
   /// called on the main thread.
   virtual void Synchronize(const std::function<void()> &fn) = 0;
+  /// Runs the hand-overs that wait for the main thread now; called on the main thread
+  /// while it waits for a worker, so that a worker blocked in Synchronize can finish.
+  virtual void ServePending() = 0;
 };
 
 /// The on-screen control that shows the graphic engine's buffer.
