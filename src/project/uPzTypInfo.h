@@ -91,7 +91,8 @@ struct TPzClassInfo {
   std::string_view Name;
   const TPzClassInfo *Parent = nullptr;
   std::vector<TPzPropInfo> Props;
-  /// Creates an instance (components without owner); null for abstract classes.
+  /// Creates an instance (components without owner); null for classes that cannot be
+  /// created without arguments.
   TPersistent *(*Create)() = nullptr;
   /// The class's "PropertyNameSpace" method, when it publishes one.
   std::string (*PropertyNameSpace)(TPersistent &, std::string_view propName) = nullptr;
@@ -201,8 +202,10 @@ template <class T> TPersistent *CreateInstance() {
     return nullptr;
   else if constexpr (std::is_constructible_v<T, TComponent *>)
     return new T(nullptr);
-  else
+  else if constexpr (std::is_default_constructible_v<T>)
     return new T();
+  else
+    return nullptr;
 }
 } // namespace PzTypInfoDetail
 

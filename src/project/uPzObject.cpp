@@ -1,0 +1,10 @@
+#include "uPzObject.h"
+
+namespace {
+const bool kRegistered = (RegisterClass(TPzObject::StaticClassInfo()), true);
+}
+
+const TPzClassInfo &TPzObject::StaticClassInfo() {
+  static const TPzClassInfo info = PzClassInfo<TPzObject, TPersistent>("TPzObject");
+  return info;
+}
