@@ -29,14 +29,9 @@ const TPzClassInfo &TPzBGVTagList::StaticClassInfo() {
   return info;
 }
 
-TPzBGVTagList::~TPzBGVTagList() { Clear(); }
-
 void TPzBGVTagList::Notify(TPersistent *item, TListNotification action) {
-  auto *tag = static_cast<TPzBGVBaseItem *>(item);
   if (action == TListNotification::lnAdded)
-    tag->SetOwner(this);
-  else if (action == TListNotification::lnDeleted)
-    delete tag;
+    static_cast<TPzBGVBaseItem *>(item)->SetOwner(this);
 }
 
 const TPzClassInfo &TPzCustomBGVClass::StaticClassInfo() {

@@ -16,7 +16,7 @@ class TPzCustomBGVClass;
 /// The items of an animation; it owns them and sets their Owner when they are added.
 class TPzBGVTagList : public TPzPersistentList {
 public:
-  ~TPzBGVTagList() override;
+  TPzBGVTagList() : TPzPersistentList(true) {}
 
   static const TPzClassInfo &StaticClassInfo();
   const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }

@@ -15,7 +15,7 @@ const TPzClassInfo &TPzPersistentList::StaticClassInfo() {
 }
 
 TPzPersistentList::~TPzPersistentList() {
-  // Only this class's Clear can run here; it forgets the entries.
+  // Only this class's Clear can run here.
   TPzPersistentList::Clear();
 }
 
@@ -38,8 +38,11 @@ void TPzPersistentList::Delete(int index) {
     FList[size_t(i)] = FList[size_t(i) + 1];
   --FCount;
   FList[size_t(FCount)] = nullptr;
-  if (item)
+  if (item) {
     Notify(item, TListNotification::lnDeleted);
+    if (FOwnsEntries)
+      delete item;
+  }
 }
 
 TPersistent *TPzPersistentList::Items(int index) const {

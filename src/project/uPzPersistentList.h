@@ -7,15 +7,15 @@
 
 enum class TListNotification { lnAdded = 0, lnExtracted = 1, lnDeleted = 2 };
 
-/// An ordered list of object references that is itself persistent. It does not free its
-/// entries; a descendant that owns them frees them in Notify (lnDeleted).
+/// An ordered list of object references that is itself persistent. By default it does not
+/// free its entries; a list made with ownsEntries frees each entry it deletes (after
+/// Notify), on Clear and when it is destroyed.
 class TPzPersistentList : public TPersistent {
 public:
   static constexpr int kMaxListSize = 134217727;
 
-  TPzPersistentList() = default;
-  /// Clears the list. A descendant whose Notify frees entries must Clear in its own
-  /// destructor, before this one runs.
+  explicit TPzPersistentList(bool ownsEntries = false) : FOwnsEntries(ownsEntries) {}
+  /// Clears the list.
   ~TPzPersistentList() override;
   TPzPersistentList(const TPzPersistentList &) = delete;
   TPzPersistentList &operator=(const TPzPersistentList &) = delete;
@@ -34,6 +34,7 @@ public:
   int Capacity() const { return int(FList.size()); }
   void SetCapacity(int capacity);
   virtual void Clear();
+  bool OwnsEntries() const { return FOwnsEntries; }
 
 protected:
   virtual void Grow();
@@ -45,4 +46,5 @@ protected:
 private:
   std::vector<TPersistent *> FList; // its size is the capacity
   int FCount = 0;
+  bool FOwnsEntries;
 };

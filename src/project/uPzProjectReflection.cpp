@@ -378,8 +378,9 @@ void TPzProjectReflection::XmlToObject(TPersistent &object, pugi::xml_node eleme
       if (child.type() == pugi::node_element && !isUsed(child))
         XmlToObject(*collection->Add(), child);
   } else if (auto *list = dynamic_cast<TPzPersistentList *>(&object)) {
+    // An entry created here needs a list that owns it.
     for (pugi::xml_node child : element.children()) {
-      if (child.type() != pugi::node_element || isUsed(child))
+      if (!list->OwnsEntries() || child.type() != pugi::node_element || isUsed(child))
         continue;
       const std::string_view name = LocalName(child.name());
       const TPzClassInfo *cls = GetClass(Utf8ToLatin1(name));

@@ -37,6 +37,7 @@ public:
   virtual void WriteInteger(std::string_view name, int32_t value, pugi::xml_node element);
   virtual void WriteText(std::string_view name, std::string_view text, pugi::xml_node element);
   virtual void ObjectToXml(TPersistent &object, pugi::xml_node element);
+  /// Entries of persistent lists are created only for lists that own their entries.
   /// Raises EReadError for nesting beyond kMaxDepth, the zlib error for damaged
   /// compressed content, EClassNotFound for an unknown class of an empty property and
   /// EPropertyConvertError for an unknown enumeration or set name.

@@ -200,10 +200,10 @@ template <auto Get, auto Set, bool Owns> TPzPropInfo Object(std::string_view nam
 template <class T> TPersistent *CreateInstance() {
   if constexpr (std::is_abstract_v<T>)
     return nullptr;
-  else if constexpr (std::is_constructible_v<T, TComponent *>)
-    return new T(nullptr);
   else if constexpr (std::is_default_constructible_v<T>)
     return new T();
+  else if constexpr (std::is_constructible_v<T, TComponent *>)
+    return new T(static_cast<TComponent *>(nullptr));
   else
     return nullptr;
 }

@@ -84,4 +84,29 @@ TEST(PzPersistentList, RangeErrorsCarryTheirTexts) {
   EXPECT_EQ(list.Count(), 2);
 }
 
+TEST(PzPersistentList, AnOwningListFreesWhatItDeletes) {
+  struct TCounted : TPersistent {
+    explicit TCounted(int &live) : Live(live) { ++Live; }
+    ~TCounted() override { --Live; }
+    int &Live;
+  };
+  int live = 0;
+  {
+    TPzPersistentList list(true);
+    for (int i = 0; i < 5; ++i)
+      list.Add(new TCounted(live));
+    list.Delete(0);
+    EXPECT_EQ(live, 4);
+    list.SetCount(2);
+    EXPECT_EQ(live, 2);
+  }
+  EXPECT_EQ(live, 0);
+  TCounted kept(live);
+  {
+    TPzPersistentList list;
+    list.Add(&kept);
+  }
+  EXPECT_EQ(live, 1) << "a plain list leaves its entries alone";
+}
+
 } // namespace

@@ -49,18 +49,12 @@ public:
 /// A persistent list that owns its entries.
 class TTestList : public TPzPersistentList {
 public:
-  ~TTestList() override { Clear(); }
+  TTestList() : TPzPersistentList(true) {}
   static const TPzClassInfo &StaticClassInfo() {
     static const TPzClassInfo info = PzClassInfo<TTestList, TPzPersistentList>("TTestList");
     return info;
   }
   const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
-
-protected:
-  void Notify(TPersistent *item, TListNotification action) override {
-    if (action == TListNotification::lnDeleted)
-      delete item;
-  }
 };
 
 enum class TTestKind { tkPlain, tkFancy, tkOther };
@@ -274,6 +268,11 @@ TEST(ProjectReflection, ListEntriesOfUnknownClassesAreReportedAndSkipped) {
   EXPECT_EQ(dialogs.Messages, (std::vector<std::string>{"Cannot create object TNoSuchClass"}));
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(static_cast<TTestEntry *>(list.Items(1))->Value, 3);
+
+  // A list that does not own its entries gets none created.
+  TPzPersistentList plain;
+  LoadXml("<L><TTestEntry/></L>", plain, r);
+  EXPECT_EQ(plain.Count(), 0);
 }
 
 TEST(ProjectReflection, EmptyObjectPropertiesAreCreatedFromTheNamespace) {
