@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+/// Rounds to the nearest integer, halves to the even neighbour, in extended precision
+/// (the precision the stored sizes were always computed in).
+inline int64_t RoundHalfEven(long double value) {
+  return static_cast<int64_t>(std::nearbyintl(value));
+}

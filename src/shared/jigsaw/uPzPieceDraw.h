@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+class TBitmap32;
+struct TPiece;
+
+/// Offset of a piece's shadow from its sprite, right and down.
+inline constexpr int kShadowOffset = 4;
+
+/// Decodes the sprite of the piece's rotation into work (sized to it) and blends it onto
+/// target with its top-left at (X, Y), weighted by masterAlpha (128 for marked pieces).
+/// Nothing is drawn when that rotation has no sprite.
+void DrawPieceSprite(TBitmap32 &target, TBitmap32 &work, const TPiece &piece, uint8_t masterAlpha = 255);
+
+/// Makes the shadow of a rotation when it is missing: the sprite is decoded into the new
+/// buffer and blurred there in place, in the grey of the edge shade.
+void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade);
+
+/// Blends the shadow of the piece's rotation onto target at (X + 4, Y + 4), making it first
+/// when it is missing.
+void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t edgeShade);

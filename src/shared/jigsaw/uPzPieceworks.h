@@ -1,0 +1,109 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "uPzBitmap32.h"
+#include "uPzExceptions.h"
+#include "uPzPieceTemplate.h"
+#include "uPzTemplateBlock.h"
+
+class TStream;
+
+/// The piece generator cannot go on: no preset reaches the level's piece count, no edge
+/// template exists for the chosen preset and direction, or a template index is unknown.
+class EPieceGeneratorError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+/// One piece of the generated grid: its home position, its image and its edge templates.
+struct TPzPuzzlePieceItem {
+  int32_t X = 0; ///< top-left of the image inside the grid picture
+  int32_t Y = 0;
+  TBitmap32 Image;
+  /// Template index of each edge, -1 for a straight edge.
+  int32_t TopTemplate = -1;
+  int32_t BottomTemplate = -1;
+  int32_t RightTemplate = -1;
+  int32_t LeftTemplate = -1;
+};
+
+/// The outcome of the preset and grid search for one picture size and level.
+struct TPzGridChoice {
+  int32_t PresetIndex = -1; ///< -1 when the picture is empty
+  uint16_t GridWidth = 0;
+  uint16_t GridHeight = 0;
+  uint16_t Best = 0; ///< low 16 bits of the grid's area difference to the searched size
+};
+
+/// Smallest and largest piece count of a difficulty level 0 to 5 (0 and 0 for others).
+struct TPzLevelRange {
+  uint16_t From = 0;
+  uint16_t To = 0;
+};
+TPzLevelRange LevelRange(uint8_t level);
+
+/// The piece generator: edge templates by preset, the grid fitted to a picture, and the
+/// piece images cut from it.
+class TPzJigsawPieceCollection {
+public:
+  TPzPresets Presets;
+  int32_t PresetIndex = -1; ///< chosen preset, -1 before a fit
+  uint8_t Level = 0;
+  uint16_t MaxWidth = 1024; ///< largest working size of the picture before fitting
+  uint16_t MaxHeight = 768;
+  TBitmap32 Picture;
+  TBitmap32 GridPicture; ///< the picture resampled to the grid
+  std::vector<TPzPuzzlePieceItem> Items; ///< row-major
+  bool OutlineMode = false;
+  TColor OutlineColor = clBlack;
+  uint8_t EdgeShade = 0; ///< 0 (full strength) to 10
+
+  /// Reads one template block; replaces the presets and templates and forgets the fit.
+  void LoadFromStream(TStream &stream);
+  void LoadFromFile(const std::string &fileName);
+  /// Writes the presets and templates as one template block.
+  void SaveToStream(TStream &stream) const;
+  void SaveToFile(const std::string &fileName) const;
+
+  void SetLevel(uint8_t level) { Level = level; }
+  /// Chooses the preset and the grid for Picture at Level and fills GridPicture. Raises
+  /// EPieceGeneratorError when no preset reaches the level's piece count at any size.
+  void FitGrid();
+  /// The preset and grid FitGrid chooses for a picture of this size, without resampling.
+  TPzGridChoice ChooseGrid(int pictureWidth, int pictureHeight, uint8_t level) const;
+  /// Picks a template for every inner cut and renders every piece. Raises
+  /// EPieceGeneratorError when the chosen preset lacks templates of a needed direction.
+  void AssignEdges();
+  /// Paints one piece image at home position (x, y) of source into dest; the edges are
+  /// template indices or -1 for straight.
+  void RenderPiece(const TBitmap32 &source, TBitmap32 &dest, int x, int y, int left, int bottom,
+                   int right, int top) const;
+
+  uint16_t Columns() const;
+  uint16_t Rows() const;
+  uint16_t GridWidth() const { return PresetIndex < 0 ? 0 : uint16_t(GridPicture.Width()); }
+  uint16_t GridHeight() const { return PresetIndex < 0 ? 0 : uint16_t(GridPicture.Height()); }
+  uint16_t CellWidth() const;
+  uint16_t CellHeight() const;
+
+  int TemplateCount() const { return int(FTemplates.size()); }
+  const TPzPieceTemplate &Templates(int index) const { return FTemplates.at(size_t(index)); }
+  TPzPieceTemplates &TemplateList() { return FTemplates; }
+  const TPzPieceTemplates &TemplateList() const { return FTemplates; }
+
+private:
+  const TPzPreset *ChosenPreset() const;
+  const TPzPieceTemplate *TemplateOrNull(int index) const;
+  const TPzTemplateStyle &Style() const;
+  void PaintFlatEdge(TBitmap32 &dest, int side, int l, int t, int r, int b) const;
+
+  TPzPieceTemplates FTemplates;
+  mutable TPzTemplateStyle FStyle;
+  mutable bool FStyleValid = false;
+  mutable bool FStyleOutline = false;
+  mutable TColor FStyleColor = 0;
+  mutable uint8_t FStyleShade = 0;
+};
