@@ -57,7 +57,7 @@ const TPzPropInfo *TPzClassInfo::FindProp(std::string_view name) const {
   return nullptr;
 }
 
-std::string (*TPzClassInfo::FindPropertyNameSpace() const)(TPersistent &, std::string_view) {
+TPzPropertyNameSpaceFn TPzClassInfo::FindPropertyNameSpace() const {
   for (const TPzClassInfo *c = this; c; c = c->Parent)
     if (c->PropertyNameSpace)
       return c->PropertyNameSpace;

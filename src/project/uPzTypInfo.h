@@ -85,6 +85,9 @@ struct TPzPropInfo {
   bool Writable() const { return SetOrd || SetStr; }
 };
 
+/// A published "PropertyNameSpace" method: the namespace prefix of a property's element.
+using TPzPropertyNameSpaceFn = std::string (*)(TPersistent &, std::string_view propName);
+
 /// A class: its name, its ancestor, its own published properties and its virtual
 /// constructor.
 struct TPzClassInfo {
@@ -95,7 +98,7 @@ struct TPzClassInfo {
   /// created without arguments.
   TPersistent *(*Create)() = nullptr;
   /// The class's "PropertyNameSpace" method, when it publishes one.
-  std::string (*PropertyNameSpace)(TPersistent &, std::string_view propName) = nullptr;
+  TPzPropertyNameSpaceFn PropertyNameSpace = nullptr;
 
   bool InheritsFrom(const TPzClassInfo &ancestor) const;
   /// All published properties, those of the ancestors first.
@@ -103,7 +106,7 @@ struct TPzClassInfo {
   /// The published property of that name (any case), or null.
   const TPzPropInfo *FindProp(std::string_view name) const;
   /// The nearest "PropertyNameSpace" method of the class or its ancestors.
-  std::string (*FindPropertyNameSpace() const)(TPersistent &, std::string_view);
+  TPzPropertyNameSpaceFn FindPropertyNameSpace() const;
 };
 
 /// Registers a class under its name; the last registration of a name wins.

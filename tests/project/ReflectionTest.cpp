@@ -326,6 +326,28 @@ TEST(ProjectReflection, AttributesExclusionsAndPropertyNamespaces) {
   EXPECT_FALSE(root.attribute("Value"));
   EXPECT_STREQ(root.attribute("ReflectionName").value(), "shown");
 
+  // A class's PropertyNameSpace prefixes its elements; readers look past the prefix.
+  struct TPrefixed : TTestEntry {
+    static const TPzClassInfo &StaticClassInfo() {
+      static const TPzClassInfo info = [] {
+        TPzClassInfo i = PzClassInfo<TPrefixed, TTestEntry>("TPrefixed");
+        i.PropertyNameSpace = [](TPersistent &, std::string_view prop) {
+          return prop == "Value" ? std::string("v") : std::string();
+        };
+        return i;
+      }();
+      return info;
+    }
+    const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  } prefixed;
+  prefixed.Value = 6;
+  TPzProjectReflection plain;
+  SaveXml(prefixed, plain);
+  EXPECT_STREQ(plain.Document().document_element().child("v:Value").text().get(), "6");
+  TPrefixed prefixedBack;
+  LoadXml("<X><v:Value>4</v:Value></X>", prefixedBack, plain);
+  EXPECT_EQ(prefixedBack.Value, 4);
+
   TTestEntry back;
   TPzProjectReflection reader;
   reader.SetSimpleValuesAsAttributes(true);
