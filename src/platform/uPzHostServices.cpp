@@ -7,7 +7,7 @@
 THostServices &HostServices() {
   static TPosixShell shell;
   static TSteadyClock clock;
-  static THostServices services{nullptr, nullptr, &shell, &clock, {}};
+  static THostServices services{nullptr, nullptr, &shell, &clock, {}, {}};
   return services;
 }
 

@@ -4,6 +4,11 @@
 #include <functional>
 #include <string>
 
+#include "uPzColors.h"
+#include "uPzGeometry.h"
+
+class TBitmap32;
+
 // The core reaches the desktop only through these small interfaces. The Qt program
 // installs its implementations at start; tests install doubles. Texts cross them as
 // UTF-8.
@@ -21,13 +26,64 @@ public:
   virtual void ServePending() = 0;
 };
 
-/// The on-screen control that shows the graphic engine's buffer.
+/// Mouse buttons and shift state as the host toolkit reports them.
+enum class TMouseButton : uint8_t { mbLeft, mbRight, mbMiddle };
+using TShiftState = uint8_t;
+constexpr TShiftState ssShift = 1 << 0;
+constexpr TShiftState ssAlt = 1 << 1;
+constexpr TShiftState ssCtrl = 1 << 2;
+constexpr TShiftState ssLeft = 1 << 3;
+constexpr TShiftState ssRight = 1 << 4;
+constexpr TShiftState ssMiddle = 1 << 5;
+constexpr TShiftState ssDouble = 1 << 6;
+
+/// How a control places itself in its parent.
+enum class TAlign : uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
+
+/// A window of the program, passed through the core without being looked at.
+class THostWidget;
+
+/// A context menu the program builds; the core only opens it.
+class IPopupMenu {
+public:
+  virtual ~IPopupMenu() = default;
+  virtual void Popup(int screenX, int screenY) = 0;
+};
+
+/// The on-screen control that shows the graphic engine's buffer and reports the input it
+/// receives. The buffer belongs to the control and is opaque on screen.
 class IPaintBoxHost {
 public:
   virtual ~IPaintBoxHost() = default;
-  /// Asks for a repaint from the buffer.
+  virtual TBitmap32 &Buffer() = 0;
+  /// Asks for a repaint from the buffer; requests before the repaint merge into one.
   virtual void Invalidate() = 0;
   virtual void SetBounds(int left, int top, int width, int height) = 0;
+  /// Left, top, width and height in the parent.
+  virtual TRect BoundsRect() const = 0;
+  virtual int ClientWidth() const = 0;
+  virtual int ClientHeight() const = 0;
+  virtual void SetClientWidth(int value) = 0;
+  virtual void SetClientHeight(int value) = 0;
+  virtual TAlign Align() const = 0;
+  virtual void SetAlign(TAlign value) = 0;
+  /// The menu is only kept; it is not opened automatically.
+  virtual void SetPopupMenu(IPopupMenu *menu) = 0;
+  /// The colour of the control's own background (host colour).
+  virtual void SetBrushColor(TColor color) = 0;
+  virtual TPoint ClientToScreen(TPoint point) const = 0;
+
+  // Input, on the main thread, in the host toolkit's values; an unset handler is skipped.
+  std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
+  std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
+  std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
+  std::function<void()> OnMouseEnter;
+  std::function<void()> OnMouseLeave;
+  /// key: a virtual-key code (27 Escape, 13 Return, 37..40 arrows, 'A'..'Z', '0'..'9').
+  std::function<void(uint16_t &key, TShiftState shift)> OnKeyDown;
+  std::function<void(uint16_t &key, TShiftState shift)> OnKeyUp;
+  /// key: the typed character in Windows-1252.
+  std::function<void(char &key)> OnKeyPress;
 };
 
 /// Plays one sound or music file.
@@ -97,6 +153,9 @@ struct THostServices {
   IClock *Clock = nullptr;
   /// Makes a media device for one player.
   std::function<IMediaDevice *()> CreateMediaDevice;
+  /// Makes the control that shows the graphic engine's buffer, as a child of parent
+  /// (which may be null).
+  std::function<IPaintBoxHost *(THostWidget *parent)> CreatePaintBox;
 };
 
 THostServices &HostServices();

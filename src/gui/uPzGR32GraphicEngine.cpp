@@ -1,0 +1,204 @@
+#include "uPzGR32GraphicEngine.h"
+
+#include <algorithm>
+
+#include "uPzExceptions.h"
+#include "uPzSkinEngine.h"
+
+const TPzClassInfo &TPzGR32GraphicEngine::StaticClassInfo() {
+  static const TPzClassInfo info =
+      PzClassInfo<TPzGR32GraphicEngine, TPzCustomGraphicEngine>("TPzGR32GraphicEngine");
+  return info;
+}
+
+TPzGR32GraphicEngine::TPzGR32GraphicEngine() = default;
+TPzGR32GraphicEngine::~TPzGR32GraphicEngine() = default;
+
+TPzGR32GraphicEngine &GR32GraphicEngine() {
+  static TPzGR32GraphicEngine engine;
+  return engine;
+}
+
+TPzCustomGraphicEngine &GraphicEngine() { return GR32GraphicEngine(); }
+
+int TPzGR32GraphicEngine::GetHeight() const { return FPaintBox ? FPaintBox->BoundsRect().Height() : 0; }
+int TPzGR32GraphicEngine::GetWidth() const { return FPaintBox ? FPaintBox->BoundsRect().Width() : 0; }
+int TPzGR32GraphicEngine::GetLeft() const { return FPaintBox ? FPaintBox->BoundsRect().Left : 0; }
+int TPzGR32GraphicEngine::GetTop() const { return FPaintBox ? FPaintBox->BoundsRect().Top : 0; }
+
+TAlign TPzGR32GraphicEngine::GetAlign() const {
+  return FPaintBox ? FPaintBox->Align() : TAlign::alNone;
+}
+
+void TPzGR32GraphicEngine::SetAlign(TAlign align) {
+  if (FPaintBox)
+    FPaintBox->SetAlign(align);
+}
+
+void TPzGR32GraphicEngine::SetPopupMenu(IPopupMenu *menu) {
+  TPzCustomGraphicEngine::SetPopupMenu(menu);
+  if (FPaintBox)
+    FPaintBox->SetPopupMenu(menu);
+}
+
+int TPzGR32GraphicEngine::GetClientHeight() const { return FPaintBox ? FPaintBox->ClientHeight() : 0; }
+int TPzGR32GraphicEngine::GetClientWidth() const { return FPaintBox ? FPaintBox->ClientWidth() : 0; }
+
+void TPzGR32GraphicEngine::SetClientHeight(int value) {
+  if (FPaintBox)
+    FPaintBox->SetClientHeight(value);
+}
+
+void TPzGR32GraphicEngine::SetClientWidth(int value) {
+  if (FPaintBox)
+    FPaintBox->SetClientWidth(value);
+}
+
+void TPzGR32GraphicEngine::Flush() {
+  if (FPaintBox)
+    FPaintBox->Invalidate();
+}
+
+void TPzGR32GraphicEngine::CreateControl(THostWidget *parent) {
+  if (FPaintBox)
+    return;
+  const auto &factory = HostServices().CreatePaintBox;
+  if (!factory)
+    throw Exception("No paint box factory installed (gui\\uPzGR32GraphicEngine)");
+  FPaintBox.reset(factory(parent));
+  if (!FPaintBox)
+    throw Exception("The paint box could not be created (gui\\uPzGR32GraphicEngine)");
+  FPaintBox->Buffer().Resampler = TResamplerKind::rkLinear;
+  FPaintBox->SetPopupMenu(PopupMenu());
+  FControl = parent;
+}
+
+void TPzGR32GraphicEngine::FreeControl() {
+  FPaintBox.reset();
+  FControl = nullptr;
+}
+
+void TPzGR32GraphicEngine::SetSize(int width, int height) {
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == GetWidth() && height == GetHeight())
+    return;
+  TPzCustomGraphicEngine::SetSize(width, height);
+  if (!FPaintBox)
+    return;
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  buffer.SetSize(width, height);
+  buffer.DrawMode = TDrawMode::dmBlend;
+  const TRect bounds = FPaintBox->BoundsRect();
+  FPaintBox->SetBounds(bounds.Left, bounds.Top, width, height);
+  buffer.FillRect(0, 0, width, height, Color32(clAppWorkSpace));
+}
+
+void TPzGR32GraphicEngine::SetPosition(int left, int top) {
+  if (!FPaintBox)
+    return;
+  const TRect bounds = FPaintBox->BoundsRect();
+  FPaintBox->SetBounds(left, top, bounds.Width(), bounds.Height());
+}
+
+void TPzGR32GraphicEngine::SetBackgroundColor(TColor color) {
+  if (!FPaintBox)
+    return;
+  FPaintBox->SetBrushColor(color);
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  buffer.FillRectS(buffer.BoundsRect(), Color32(clBtnFace));
+}
+
+void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed) {
+  constexpr int kOffset = 4;
+  TBitmap32 &s = shadowed;
+  s.SetSize(frame.Width() + kOffset, frame.Height() + kOffset);
+  for (int y = 0; y < frame.Height(); ++y)
+    std::copy_n(frame.ScanLine(y), frame.Width(), s.ScanLine(y));
+  const int w = s.Width(), h = s.Height();
+  const auto rgb = [](TColor32 c) { return c & 0x00FFFFFFu; };
+  for (int y = 0; y < h; ++y)
+    for (TColor32 *p = s.ScanLine(y), *end = p + w; p != end; ++p)
+      if (rgb(*p) == 0)
+        *p = 0;
+  // Mark where the shadow falls: below and right of opaque pixels, where nothing is.
+  for (int y = 0; y + kOffset < h; ++y)
+    for (int x = 0; x + kOffset < w; ++x)
+      if (AlphaComponent(s.Pixel(x, y)) == 255 &&
+          AlphaComponent(s.Pixel(x + kOffset, y + kOffset)) == 0)
+        s.SetPixel(x + kOffset, y + kOffset, Color32(0, 0, 0, 127));
+  // Soften in place, top to bottom: earlier results feed later pixels.
+  s.DrawMode = TDrawMode::dmBlend;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      if (rgb(s.Pixel(x, y)) != 0)
+        continue;
+      int sum = 0;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (dx || dy)
+            sum += AlphaComponent(s.PixelS(x + dx, y + dy));
+      s.SetPixel(x, y, Color32(96, 96, 96, uint8_t((sum + 4) / 9)));
+    }
+}
+
+void TPzGR32GraphicEngine::DrawSkinFrame(const TRect &rect, const std::string &skinName,
+                                         bool shadow) {
+  if (!FPaintBox)
+    return;
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  if (!shadow) {
+    GamesSkin().DrawFrame(buffer, rect, skinName);
+    return;
+  }
+  if (rect.IsEmpty())
+    return;
+  TBitmap32 frame(rect.Width(), rect.Height());
+  GamesSkin().DrawFrame(frame, frame.BoundsRect(), skinName);
+  TBitmap32 shadowed;
+  MakeDropShadow(frame, shadowed);
+  buffer.Draw(rect.Left, rect.Top, shadowed);
+}
+
+void TPzGR32GraphicEngine::DrawSkinPart(const TRect &rect, const std::string &skinName,
+                                        int index) {
+  if (FPaintBox)
+    GamesSkin().DrawPart(FPaintBox->Buffer(), rect, skinName, index);
+}
+
+void TPzGR32GraphicEngine::TextOut(int x, int y, std::string_view text, TColor color) {
+  if (FPaintBox)
+    FPaintBox->Buffer().RenderText(x, y, text, 0, Color32(color));
+}
+
+void TPzGR32GraphicEngine::Draw(const TRect &dest, const TRect &source, const TBitmap32 *bitmap) {
+  if (FPaintBox && bitmap)
+    FPaintBox->Buffer().Draw(dest, source, *bitmap);
+}
+
+void TPzGR32GraphicEngine::FillBox(const TRect &rect, TColor color, uint8_t alpha) {
+  if (!FPaintBox)
+    return;
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  const TColor32 c = Color32(color);
+  buffer.FrameRectS(rect, c);
+  const TRect inside{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  if (alpha == 255)
+    buffer.FillRectS(inside, c);
+  else
+    buffer.FillRectTS(inside, SetAlpha(c, alpha));
+}
+
+void TPzGR32GraphicEngine::BeginUpdate() {
+  TPzCustomGraphicEngine::BeginUpdate();
+  if (FPaintBox)
+    FPaintBox->Buffer().BeginUpdate();
+}
+
+void TPzGR32GraphicEngine::EndUpdate() {
+  // The base shows the buffer when the outermost bracket closes; that one request is the
+  // refresh of the paint box.
+  TPzCustomGraphicEngine::EndUpdate();
+  if (FPaintBox)
+    FPaintBox->Buffer().EndUpdate();
+}

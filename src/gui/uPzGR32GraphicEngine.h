@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "uPzGraphicEngine.h"
+
+/// The graphic engine over a paint box host: the buffer is the paint box's own bitmap.
+/// Without a paint box every drawing operation does nothing and the engine only measures
+/// text.
+class TPzGR32GraphicEngine : public TPzCustomGraphicEngine {
+public:
+  TPzGR32GraphicEngine();
+  ~TPzGR32GraphicEngine() override;
+
+  static const TPzClassInfo &StaticClassInfo();
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
+  int GetHeight() const override;
+  int GetWidth() const override;
+  int GetLeft() const override;
+  int GetTop() const override;
+  TAlign GetAlign() const override;
+  void SetAlign(TAlign align) override;
+  void SetPopupMenu(IPopupMenu *menu) override;
+  int GetClientHeight() const override;
+  int GetClientWidth() const override;
+  void SetClientHeight(int value) override;
+  void SetClientWidth(int value) override;
+  void Flush() override;
+  /// Makes the paint box through the host services' factory; its buffer resamples
+  /// linearly. Raises when no factory is installed.
+  void CreateControl(THostWidget *parent) override;
+  void FreeControl() override;
+  /// After the base: buffer and paint box take the size, the buffer draws blended and is
+  /// filled with the application-workspace colour.
+  void SetSize(int width, int height) override;
+  void SetPosition(int left, int top) override;
+  /// The paint box's background takes color; the buffer is filled with the button-face
+  /// colour.
+  void SetBackgroundColor(TColor color) override;
+  void DrawSkinFrame(const TRect &rect, const std::string &skinName, bool shadow) override;
+  void DrawSkinPart(const TRect &rect, const std::string &skinName, int index) override;
+  void TextOut(int x, int y, std::string_view text, TColor color) override;
+  void Draw(const TRect &dest, const TRect &source, const TBitmap32 *bitmap) override;
+  void FillBox(const TRect &rect, TColor color, uint8_t alpha) override;
+  void BeginUpdate() override;
+  void EndUpdate() override;
+
+  IPaintBoxHost *PaintBox() const { return FPaintBox.get(); }
+  /// The buffer, or null without a paint box; the board draws its pieces straight into it.
+  TBitmap32 *GetBuffer() const { return FPaintBox ? &FPaintBox->Buffer() : nullptr; }
+
+private:
+  std::unique_ptr<IPaintBoxHost> FPaintBox;
+};
+
+/// The drop shadow of a dragged window: shadowed is 4 pixels wider and taller than the
+/// frame it was made from, which lies at its top-left corner.
+void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed);
+
+/// The single graphic engine as its concrete class (the same object as GraphicEngine()).
+TPzGR32GraphicEngine &GR32GraphicEngine();
