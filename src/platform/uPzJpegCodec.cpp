@@ -21,8 +21,9 @@ namespace {
 
 // TColor32 in memory: B, G, R, A on little-endian machines.
 constexpr J_COLOR_SPACE kPixelLayout = std::endian::native == std::endian::little ? JCS_EXT_BGRA : JCS_EXT_ARGB;
-// A progressive file can repeat scans over the whole picture without bound.
-constexpr int kMaxScans = 1000;
+// A progressive file can repeat scans over the whole picture without bound; real ones
+// have a dozen or so.
+constexpr int kMaxScans = 200;
 // Memory libjpeg itself may use (coefficient buffers of progressive files).
 constexpr long kLibraryMemoryLimit = 1L << 30;
 
