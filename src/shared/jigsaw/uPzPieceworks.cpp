@@ -80,6 +80,13 @@ const TPzTemplateStyle &TPzJigsawPieceCollection::Style() const {
 }
 
 void TPzJigsawPieceCollection::AssignEdges() {
+  ChooseEdges();
+  for (TPzPuzzlePieceItem &item : Items)
+    RenderPiece(GridPicture, item.Image, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
+                item.RightTemplate, item.TopTemplate);
+}
+
+void TPzJigsawPieceCollection::ChooseEdges() {
   Items.clear();
   const int columns = Columns(), rows = Rows();
   const int cellW = CellWidth(), cellH = CellHeight();
@@ -110,8 +117,6 @@ void TPzJigsawPieceCollection::AssignEdges() {
         y -= FTemplates[size_t(item.TopTemplate)].Height / 2;
       if (item.LeftTemplate >= 0)
         x -= FTemplates[size_t(item.LeftTemplate)].Width / 2;
-      RenderPiece(GridPicture, item.Image, x, y, item.LeftTemplate, item.BottomTemplate,
-                  item.RightTemplate, item.TopTemplate);
       item.X = x;
       item.Y = y;
     }

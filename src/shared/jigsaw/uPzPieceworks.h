@@ -77,6 +77,9 @@ public:
   /// Picks a template for every inner cut and renders every piece. Raises
   /// EPieceGeneratorError when the chosen preset lacks templates of a needed direction.
   void AssignEdges();
+  /// AssignEdges without rendering: every item gets its templates and home position and
+  /// an empty image.
+  void ChooseEdges();
   /// Paints one piece image at home position (x, y) of source into dest; the edges are
   /// template indices or -1 for straight.
   void RenderPiece(const TBitmap32 &source, TBitmap32 &dest, int x, int y, int left, int bottom,

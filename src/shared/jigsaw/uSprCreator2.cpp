@@ -37,9 +37,10 @@ uint8_t DepthOf(const TPzJigsawPieceCollection &generator, int templateIndex, bo
 
 } // namespace
 
-TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, TBitmap32 picture,
+TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const TBitmap32 &picture,
                        const TPieceBuildSettings &settings) {
-  generator.Picture = std::move(picture);
+  if (&picture != &generator.Picture)
+    generator.Picture = picture;
   generator.EdgeShade = settings.EdgeShade;
   generator.SetLevel(settings.Level);
   generator.FitGrid();
@@ -47,8 +48,9 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, TBitmap
   if (saved) {
     CheckSavedGame(*saved, generator);
     generator.Items.clear();
+    generator.Items.reserve(saved->Records.size());
   } else {
-    generator.AssignEdges();
+    generator.ChooseEdges();
   }
 
   const int columns = generator.Columns(), rows = generator.Rows();
@@ -56,47 +58,51 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, TBitmap
   const uint8_t grey = ShadowGrey(settings.EdgeShade);
   const TRect &area = settings.Area;
   TPieces pieces(static_cast<size_t>(rows), std::vector<TPiece>(static_cast<size_t>(columns)));
-  std::vector<TColor32> upright, turned;
+  TBitmap32 image;
+  std::vector<TColor32> turned;
   int done = 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
       TPiece &piece = pieces[size_t(r)][size_t(c)];
       piece.Col = c;
       piece.Row = r;
-      const TPzPuzzlePieceItem *item;
-      if (saved) {
-        const TJigsawPieceRecord &rec = saved->Records[size_t(done)];
-        piece.LeftEdge = rec.LeftEdge;
-        piece.TopEdge = rec.TopEdge;
-        piece.RightEdge = rec.RightEdge;
-        piece.BottomEdge = rec.BottomEdge;
-        piece.X = rec.X;
-        piece.Y = rec.Y;
-        piece.HomeX = rec.HomeX;
-        piece.HomeY = rec.HomeY;
-        piece.StartX = rec.StartX;
-        piece.StartY = rec.StartY;
-        piece.Width = rec.Width;
-        piece.Height = rec.Height;
-        piece.Rotation = rec.Rotation;
-        piece.StartRotation = rec.StartRotation;
-        piece.Joined = rec.Joined;
-        TPzPuzzlePieceItem &added = generator.Items.emplace_back();
-        added.LeftTemplate = rec.LeftEdge - 1;
-        added.TopTemplate = rec.TopEdge - 1;
-        added.RightTemplate = rec.RightEdge - 1;
-        added.BottomTemplate = rec.BottomEdge - 1;
-        added.X = rec.HomeX;
-        added.Y = rec.HomeY;
-        generator.RenderPiece(generator.GridPicture, added.Image, added.X, added.Y, added.LeftTemplate,
-                              added.BottomTemplate, added.RightTemplate, added.TopTemplate);
-        item = &added;
+      const TJigsawPieceRecord *rec = saved ? &saved->Records[size_t(done)] : nullptr;
+      TPzPuzzlePieceItem *item;
+      if (rec) {
+        item = &generator.Items.emplace_back();
+        item->LeftTemplate = rec->LeftEdge - 1;
+        item->TopTemplate = rec->TopEdge - 1;
+        item->RightTemplate = rec->RightEdge - 1;
+        item->BottomTemplate = rec->BottomEdge - 1;
+        item->X = rec->HomeX;
+        item->Y = rec->HomeY;
       } else {
         item = &generator.Items[size_t(done)];
+      }
+      // Rendered into one reused work image rather than kept per item (the guide renders
+      // pieces afresh); as drawn over a transparent image, pixels of alpha 0 become 0.
+      generator.RenderPiece(generator.GridPicture, image, item->X, item->Y, item->LeftTemplate,
+                            item->BottomTemplate, item->RightTemplate, item->TopTemplate);
+
+      if (rec) {
+        piece.LeftEdge = rec->LeftEdge;
+        piece.TopEdge = rec->TopEdge;
+        piece.RightEdge = rec->RightEdge;
+        piece.BottomEdge = rec->BottomEdge;
+        piece.X = rec->X;
+        piece.Y = rec->Y;
+        piece.HomeX = rec->HomeX;
+        piece.HomeY = rec->HomeY;
+        piece.StartX = rec->StartX;
+        piece.StartY = rec->StartY;
+        piece.Rotation = rec->Rotation;
+        piece.StartRotation = rec->StartRotation;
+        piece.Joined = rec->Joined;
+      } else {
         piece.Rotation = piece.StartRotation = settings.NoRotation ? 0 : uint8_t(Random(4));
         piece.Joined = 0;
-        piece.X = Random(area.Right - area.Left - item->Image.Width() / 2);
-        piece.Y = Random(area.Bottom - area.Top - item->Image.Height() / 2);
+        piece.X = Random(area.Right - area.Left - image.Width() / 2);
+        piece.Y = Random(area.Bottom - area.Top - image.Height() / 2);
         piece.HomeX = item->X;
         piece.HomeY = item->Y;
         piece.StartX = piece.X;
@@ -106,25 +112,22 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, TBitmap
         piece.RightEdge = uint8_t(item->RightTemplate + 1);
         piece.BottomEdge = uint8_t(item->BottomTemplate + 1);
       }
-
-      // The upright copy as drawn over a transparent image: pixels of alpha 0 become 0.
-      const TBitmap32 &image = item->Image;
       const int w = image.Width(), h = image.Height();
       const size_t n = size_t(w) * size_t(h);
-      upright.resize(n);
-      const TColor32 *src = image.Bits();
+      TColor32 *upright = image.Bits();
       for (size_t i = 0; i < n; ++i)
-        upright[i] = (src[i] >> 24) ? src[i] : 0;
+        if ((upright[i] >> 24) == 0)
+          upright[i] = 0;
       piece.Width = w;
       piece.Height = h;
       for (int k = 0; k < 4; ++k) {
         // Without rotation only the upright sprite is made, and that of a saved rotation.
         if (settings.NoRotation && k != 0 && k != piece.Rotation)
           continue;
-        const TColor32 *pixels = upright.data();
+        const TColor32 *pixels = upright;
         if (k != 0) {
           turned.resize(n);
-          TurnQuarters(upright.data(), w, h, k, turned.data());
+          TurnQuarters(upright, w, h, k, turned.data());
           pixels = turned.data();
         }
         coder.Encode(pixels, n * sizeof(TColor32));

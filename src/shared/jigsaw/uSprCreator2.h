@@ -27,10 +27,12 @@ struct TPieceBuildSettings {
   TPieceProgressEvent OnProgress;
 };
 
-/// Fits the picture, cuts or restores the pieces and makes their sprites, shadows and
-/// depths. The jigsaw application runs this on its own generator and coder. Raises
-/// EJigsawFileError when a saved game's grid or records do not fit the fitted grid.
-TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, TBitmap32 picture,
+/// Gives the picture to the generator (no copy when it is the generator's own Picture),
+/// fits it, cuts or restores the pieces and makes their sprites, shadows and depths; the
+/// generator keeps its items (positions and templates) but not their coded images. The
+/// jigsaw application runs this on its own generator and coder. Raises EJigsawFileError
+/// when a saved game's grid or records do not fit the fitted grid.
+TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const TBitmap32 &picture,
                        const TPieceBuildSettings &settings);
 
 /// The grid of the scale-based sizing for one picture, area and scale.

@@ -26,18 +26,29 @@ void MakeShadow(const TColor32 *src, TColor32 *dst, int width, int height, uint8
   // integers as summing every window, in a few additions per pixel.
   static thread_local std::vector<uint16_t> rowSums;
   static thread_local std::vector<uint16_t> window;
-  rowSums.assign(w * size_t(height), 0);
+  rowSums.resize(w * size_t(height));
   window.assign(w, 0);
   for (int y = 0; y < height; ++y) {
     const TColor32 *in = src + size_t(y) * w;
     uint16_t *out = rowSums.data() + size_t(y) * w;
+    // sum holds the alphas of columns x - 2 .. x + 2 that lie inside the row.
     uint32_t sum = 0;
     for (int x = 0; x < std::min(2, width); ++x)
       sum += in[x] >> 24;
-    for (int x = 0; x < width; ++x) {
+    const int bodyEnd = width - 2; // below it, x + 2 lies inside the row
+    int x = 0;
+    for (; x < std::min(3, bodyEnd); ++x) {
+      sum += in[x + 2] >> 24;
+      out[x] = uint16_t(sum);
+    }
+    for (; x < bodyEnd; ++x) {
+      sum += (in[x + 2] >> 24) - (in[x - 3] >> 24);
+      out[x] = uint16_t(sum);
+    }
+    for (; x < width; ++x) {
       if (x + 2 < width)
         sum += in[x + 2] >> 24;
-      if (x - 3 >= 0)
+      if (x >= 3)
         sum -= in[x - 3] >> 24;
       out[x] = uint16_t(sum);
     }

@@ -46,6 +46,14 @@ std::vector<TColor32> Turned(const TBitmap32 &img, int k) {
   return out;
 }
 
+/// An item's piece image, rendered again as the guide does.
+TBitmap32 ImageOf(const TPzJigsawPieceCollection &coll, const TPzPuzzlePieceItem &item) {
+  TBitmap32 img;
+  coll.RenderPiece(coll.GridPicture, img, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
+                   item.RightTemplate, item.TopTemplate);
+  return img;
+}
+
 TJigsawFile SavedFrom(const TPieces &pieces) {
   TJigsawFile file;
   file.Rows = int32_t(pieces.size());
@@ -83,8 +91,10 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
       SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
       const TPiece &p = pieces[size_t(r)][size_t(c)];
       const TPzPuzzlePieceItem &item = coll.Items[size_t(r * 3 + c)];
-      EXPECT_EQ(p.Width, item.Image.Width());
-      EXPECT_EQ(p.Height, item.Image.Height());
+      const TBitmap32 image = ImageOf(coll, item);
+      EXPECT_TRUE(item.Image.Empty()); // released once coded
+      EXPECT_EQ(p.Width, image.Width());
+      EXPECT_EQ(p.Height, image.Height());
       EXPECT_EQ(p.HomeX, item.X);
       EXPECT_EQ(p.HomeY, item.Y);
       EXPECT_EQ(p.StartRotation, p.Rotation);
@@ -102,7 +112,7 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
       EXPECT_EQ(p.LeftDepth, item.LeftTemplate < 0 ? 0 : coll.Templates(item.LeftTemplate).Width);
       for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
-        const std::vector<TColor32> turned = Turned(item.Image, k);
+        const std::vector<TColor32> turned = Turned(image, k);
         EXPECT_EQ(Decoded(p, k), turned);
         EXPECT_EQ(size_t(p.SpriteSizes[size_t(k)]), p.Sprites[size_t(k)].size());
         EXPECT_EQ(p.HasShadow(k), k == p.Rotation);
@@ -116,7 +126,7 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
     }
   // The picture's pixel of alpha 0 lies in the centre piece; its sprite codes it as 0.
   const int x = 30 - coll.Items[4].X, y = 30 - coll.Items[4].Y;
-  EXPECT_EQ(coll.Items[4].Image.Pixel(x, y), 0x00FFFFFFu);
+  EXPECT_EQ(ImageOf(coll, coll.Items[4]).Pixel(x, y), 0x00FFFFFFu);
   EXPECT_EQ(Decoded(pieces[1][1], 0)[size_t(y * pieces[1][1].Width + x)], 0u);
 }
 
