@@ -17,7 +17,7 @@ enum class TDibKind {
 
 /// Decodes a Windows bitmap file (BITMAPFILEHEADER followed by a DIB, see LoadDib).
 /// Raises EInvalidGraphic for a malformed, truncated or unsupported file. On failure the
-/// bitmap's contents are unspecified.
+/// bitmap may hold a partial picture.
 void LoadBmp(std::span<const uint8_t> bytes, TBitmap32 &bmp);
 /// Reads from the stream's position to its end.
 void LoadBmp(TStream &stream, TBitmap32 &bmp);

@@ -12,8 +12,8 @@ class TStream;
 /// frame's extent when the screen claims 0). Pixels of the frame's transparent index and
 /// pixels outside the frame are 0; indices past the colour map read as opaque black.
 /// Raises EInvalidGraphic for malformed or truncated data, a frame without a colour map,
-/// a file without frames or sizes beyond kMaxPicturePixels. On failure the bitmap's
-/// contents are unspecified.
+/// a file without frames or sizes beyond kMaxPicturePixels. On failure the bitmap may
+/// hold a partial picture.
 void LoadGif(std::span<const uint8_t> bytes, TBitmap32 &bmp);
 /// Reads from the stream's position to its end.
 void LoadGif(TStream &stream, TBitmap32 &bmp);

@@ -11,7 +11,7 @@ class TStream;
 
 /// Decodes a JPEG (grayscale, YCbCr, RGB, CMYK or YCCK) into opaque pixels. Raises
 /// EInvalidGraphic for malformed or truncated data and for pictures beyond
-/// kMaxPicturePixels. On failure the bitmap's contents are unspecified.
+/// kMaxPicturePixels. On failure the bitmap may hold a partial picture.
 void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp);
 /// Reads from the stream's position to its end.
 void LoadJpeg(TStream &stream, TBitmap32 &bmp);

@@ -134,7 +134,7 @@ inline std::vector<uint8_t> MakeGif(const TGifBuild &b) {
   EGifSetGifVersion(gif, true);
   bool ok = EGifPutScreenDesc(gif, b.ScreenWidth, b.ScreenHeight, 8, 0, b.LocalMap ? nullptr : map) == GIF_OK;
   if (b.Transparent >= 0) {
-    GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, b.Transparent};
+    GraphicsControlBlock gcb{DISPOSE_DO_NOT, false, 0, b.Transparent};
     GifByteType ext[4];
     EGifGCBToExtension(&gcb, ext);
     ok = ok && EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) == GIF_OK;
