@@ -1,12 +1,23 @@
 // Reading a piece-template block from any bytes; what reads back must write and read
-// back the same.
+// back the same. An input starting with 'Z' is the block's content, compressed here so
+// that the reader behind the inflater is reached.
 #include <cstdlib>
 
 #include "uPzPieceworks.h"
+#include "uPzStreamFunc.h"
 #include "uPzStreams.h"
+#include "uPzZLib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  TMemoryStream s(std::vector<uint8_t>(data, data + size));
+  TMemoryStream s;
+  if (size > 0 && data[0] == 'Z') {
+    const std::vector<uint8_t> packed = CompressBuffer(data + 1, size - 1);
+    StreamFunc().WriteInteger(int32_t(packed.size()), s);
+    s.WriteBuffer(packed.data(), int64_t(packed.size()));
+    s.SetPosition(0);
+  } else {
+    s.Bytes().assign(data, data + size);
+  }
   TPzJigsawPieceCollection c;
   try {
     c.LoadFromStream(s);
