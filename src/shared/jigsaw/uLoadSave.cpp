@@ -1,5 +1,6 @@
 #include "uLoadSave.h"
 
+#include <algorithm>
 #include <bit>
 #include <filesystem>
 
@@ -75,14 +76,28 @@ void TJigsawFile::ReadBody(TStream &stream) {
   if (header.Columns < 0 || header.Rows < 0)
     throw EJigsawFileError("Negative grid");
   const int64_t count = int64_t(header.Columns) * header.Rows;
-  if (!stream.MayHold(count * kPieceRecordSize))
+  if (stream.SizeKnown() && count > stream.Remaining() / kPieceRecordSize)
     throw EJigsawFileError("Grid larger than the file");
-  std::vector<uint8_t> block(size_t(count) * kPieceRecordSize);
-  stream.ReadBuffer(block.data(), int64_t(block.size()));
-  TJigsawArrayData records = DecodePieceRecords(block, size_t(count));
+  // Read in slices, so that a stream of unknown size never makes room for more records
+  // than it delivers.
+  TJigsawArrayData records;
+  std::vector<uint8_t> block;
+  for (int64_t left = count; left > 0;) {
+    const int64_t slice = std::min<int64_t>(left, 65536);
+    block.resize(size_t(slice) * kPieceRecordSize);
+    stream.ReadBuffer(block.data(), int64_t(block.size()));
+    const TJigsawArrayData part = DecodePieceRecords(block, size_t(slice));
+    records.insert(records.end(), part.begin(), part.end());
+    left -= slice;
+  }
+  // What follows the records is the picture, empty when nothing follows.
+  std::vector<uint8_t> rest;
+  uint8_t chunk[4096];
+  for (int64_t got; (got = stream.Read(chunk, sizeof chunk)) > 0;)
+    rest.insert(rest.end(), chunk, chunk + got);
   TBitmap32 picture;
-  if (stream.Remaining() > 0)
-    LoadBmp(stream, picture);
+  if (!rest.empty())
+    LoadBmp(rest, picture);
 
   Columns = header.Columns;
   Rows = header.Rows;

@@ -2,12 +2,14 @@
 
 #include <bit>
 #include <filesystem>
+#include <tuple>
 
 #include "JigsawFixtures.h"
 #include "uLoadSave.h"
 #include "uPzBmpCodec.h"
 #include "uPzStreamFunc.h"
 #include "uPzStreams.h"
+#include "uPzZLib.h"
 
 using namespace jigsaw_test;
 
@@ -219,4 +221,23 @@ TEST_F(JigsawFileTest, ResaveWritesVersion6AndAFailedSaveKeepsTheFile) {
   EXPECT_ANY_THROW(f.SaveToFile(Path("no/such/folder.jsw")));
   EXPECT_NO_THROW(f.SaveToFile(path));
   EXPECT_NE(ReadFileBytes(path), before);
+}
+
+TEST_F(JigsawFileTest, StreamsOfUnknownSizeGetNoRoomBeyondTheirRecords) {
+  const TJigsawArrayData two = {Record(1), Record(2)};
+  for (const auto &[columns, rows, loads] : {std::tuple{2, 1, true}, {0x7FFFFFFF, 0x7FFFFFFF, false}}) {
+    SCOPED_TRACE(columns);
+    const std::vector<uint8_t> plain = FileBytes(6, columns, rows, two);
+    TMemoryStream packed(CompressBuffer(plain.data(), plain.size()));
+    TZDecompressionStream inflater(packed);
+    ASSERT_FALSE(inflater.SizeKnown());
+    TJigsawFile f;
+    if (loads) {
+      f.LoadFromStream(inflater);
+      EXPECT_EQ(f.Records, two);
+      EXPECT_TRUE(f.Picture.Empty());
+    } else {
+      EXPECT_THROW(f.LoadFromStream(inflater), EJigsawFileError);
+    }
+  }
 }
