@@ -14,6 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (f.Records.size() != size_t(int64_t(f.Columns) * f.Rows))
     std::abort();
+  if (f.Columns > 65536 || f.Rows > 65536) // an empty grid of one huge dimension
+    return 0;
   TPieces grid(static_cast<size_t>(f.Rows), std::vector<TPiece>(static_cast<size_t>(f.Columns)));
   f.SetPieces(&grid);
   TMemoryStream out;
