@@ -1,0 +1,192 @@
+#include "uPzQtPaintBox.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "uPzAnsi.h"
+#include "uPzQtInput.h"
+
+namespace {
+
+QColor HostColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF);
+}
+
+} // namespace
+
+// ---- TPzPaintBox ----
+
+TPzPaintBox::TPzPaintBox(TPzQtPaintBoxHost &host, QWidget *parent) : QWidget(parent), FHost(host) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+  if (parent)
+    parent->installEventFilter(this);
+}
+
+void TPzPaintBox::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  const TBitmap32 &buffer = FHost.Buffer();
+  if (!buffer.Empty()) {
+    // The buffer's own memory; the alpha byte is ignored.
+    const QImage image(reinterpret_cast<const uchar *>(buffer.Bits()), buffer.Width(),
+                       buffer.Height(), buffer.Width() * 4, QImage::Format_RGB32);
+    painter.drawImage(0, 0, image);
+  }
+  const QColor brush = HostColor(FHost.BrushColor());
+  if (buffer.Width() < width())
+    painter.fillRect(buffer.Width(), 0, width() - buffer.Width(), height(), brush);
+  if (buffer.Height() < height())
+    painter.fillRect(0, buffer.Height(), std::min(buffer.Width(), width()),
+                     height() - buffer.Height(), brush);
+}
+
+void TPzPaintBox::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  TBitmap32 &buffer = FHost.Buffer();
+  if (buffer.Width() != width() || buffer.Height() != height())
+    buffer.SetSize(width(), height());
+}
+
+void TPzPaintBox::mousePressEvent(QMouseEvent *event) {
+  TMouseButton button;
+  if (!MouseButtonFromQt(event->button(), button) || !FHost.OnMouseDown)
+    return;
+  const QPoint p = event->position().toPoint();
+  FHost.OnMouseDown(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TPzPaintBox::mouseDoubleClickEvent(QMouseEvent *event) {
+  TMouseButton button;
+  if (!MouseButtonFromQt(event->button(), button) || !FHost.OnMouseDown)
+    return;
+  const QPoint p = event->position().toPoint();
+  FHost.OnMouseDown(button, ShiftStateFromQt(event->modifiers(), event->buttons()) | ssDouble,
+                    p.x(), p.y());
+}
+
+void TPzPaintBox::mouseReleaseEvent(QMouseEvent *event) {
+  TMouseButton button;
+  if (!MouseButtonFromQt(event->button(), button) || !FHost.OnMouseUp)
+    return;
+  const QPoint p = event->position().toPoint();
+  FHost.OnMouseUp(button, ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TPzPaintBox::mouseMoveEvent(QMouseEvent *event) {
+  if (!FHost.OnMouseMove)
+    return;
+  const QPoint p = event->position().toPoint();
+  FHost.OnMouseMove(ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TPzPaintBox::enterEvent(QEnterEvent *) {
+  if (FHost.OnMouseEnter)
+    FHost.OnMouseEnter();
+}
+
+void TPzPaintBox::leaveEvent(QEvent *) {
+  if (FHost.OnMouseLeave)
+    FHost.OnMouseLeave();
+}
+
+void TPzPaintBox::keyPressEvent(QKeyEvent *event) {
+  uint16_t key = VirtualKeyFromQt(event->key());
+  if (key != 0 && FHost.OnKeyDown)
+    FHost.OnKeyDown(key, ShiftStateFromQt(event->modifiers(), Qt::NoButton));
+  const std::string typed = Utf8ToAnsi(event->text().toStdString());
+  // One character from the code page; characters it lacks are not typed.
+  if (typed.size() == 1 && (typed != "?" || event->text() == "?") && FHost.OnKeyPress) {
+    char c = typed[0];
+    FHost.OnKeyPress(c);
+  }
+}
+
+void TPzPaintBox::keyReleaseEvent(QKeyEvent *event) {
+  uint16_t key = VirtualKeyFromQt(event->key());
+  if (key != 0 && FHost.OnKeyUp)
+    FHost.OnKeyUp(key, ShiftStateFromQt(event->modifiers(), Qt::NoButton));
+}
+
+bool TPzPaintBox::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == parent() && event->type() == QEvent::Resize && FHost.Align() == TAlign::alClient)
+    FillParent();
+  return QWidget::eventFilter(watched, event);
+}
+
+void TPzPaintBox::FillParent() {
+  if (QWidget *p = parentWidget())
+    setGeometry(p->rect());
+}
+
+// ---- TPzQtPaintBoxHost ----
+
+TPzQtPaintBoxHost::TPzQtPaintBoxHost(QWidget *parent) : FWidget(new TPzPaintBox(*this, parent)) {
+  FWidget->show();
+}
+
+TPzQtPaintBoxHost::~TPzQtPaintBoxHost() {
+  if (FWidget && QCoreApplication::instance())
+    delete FWidget.data();
+}
+
+void TPzQtPaintBoxHost::Invalidate() {
+  if (FWidget)
+    FWidget->update();
+}
+
+void TPzQtPaintBoxHost::SetBounds(int left, int top, int width, int height) {
+  if (FWidget)
+    FWidget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+TRect TPzQtPaintBoxHost::BoundsRect() const {
+  if (!FWidget)
+    return {};
+  const QRect g = FWidget->geometry();
+  return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+
+int TPzQtPaintBoxHost::ClientWidth() const { return FWidget ? FWidget->width() : 0; }
+int TPzQtPaintBoxHost::ClientHeight() const { return FWidget ? FWidget->height() : 0; }
+
+void TPzQtPaintBoxHost::SetClientWidth(int value) {
+  if (FWidget)
+    FWidget->resize(std::max(value, 0), FWidget->height());
+}
+
+void TPzQtPaintBoxHost::SetClientHeight(int value) {
+  if (FWidget)
+    FWidget->resize(FWidget->width(), std::max(value, 0));
+}
+
+void TPzQtPaintBoxHost::SetAlign(TAlign value) {
+  FAlign = value;
+  if (FWidget && value == TAlign::alClient)
+    FWidget->FillParent();
+}
+
+void TPzQtPaintBoxHost::SetBrushColor(TColor color) {
+  FBrushColor = color;
+  Invalidate();
+}
+
+TPoint TPzQtPaintBoxHost::ClientToScreen(TPoint point) const {
+  if (!FWidget)
+    return point;
+  const QPoint p = FWidget->mapToGlobal(QPoint(point.X, point.Y));
+  return {p.x(), p.y()};
+}
+
+THostWidget *AsHostWidget(QWidget *widget) { return reinterpret_cast<THostWidget *>(widget); }
+QWidget *AsQWidget(THostWidget *widget) { return reinterpret_cast<QWidget *>(widget); }
+
+void InstallQtPaintBox() {
+  HostServices().CreatePaintBox = [](THostWidget *parent) -> IPaintBoxHost * {
+    return new TPzQtPaintBoxHost(AsQWidget(parent));
+  };
+}
