@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "uPzColors.h"
 #include "uPzGeometry.h"
@@ -136,6 +137,17 @@ public:
   virtual std::string OwnExecutablePath() = 0;
 };
 
+/// The desktop clipboard, holding bytes under named formats.
+class IClipboard {
+public:
+  virtual ~IClipboard() = default;
+  virtual bool HasFormat(const std::string &format) = 0;
+  /// Replaces the clipboard's content; false when the desktop refuses it.
+  virtual bool SetData(const std::string &format, const std::vector<uint8_t> &bytes) = 0;
+  /// The bytes held under format; empty when there are none.
+  virtual std::vector<uint8_t> GetData(const std::string &format) = 0;
+};
+
 /// Time.
 class IClock {
 public:
@@ -151,6 +163,7 @@ struct THostServices {
   IDialogs *Dialogs = nullptr;
   IShell *Shell = nullptr;
   IClock *Clock = nullptr;
+  IClipboard *Clipboard = nullptr;
   /// Makes a media device for one player.
   std::function<IMediaDevice *()> CreateMediaDevice;
   /// Makes the control that shows the graphic engine's buffer, as a child of parent
