@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "uRLE.h"
 
 namespace {
@@ -11,9 +9,8 @@ using Words = std::vector<uint32_t>;
 Words Encoded(const Words &raw) {
   TRLE rle;
   rle.Encode(raw.data(), raw.size() * 4);
-  Words out(rle.CodedSize() / 4);
-  std::memcpy(out.data(), rle.Coded(), rle.CodedSize());
-  return out;
+  const uint32_t *coded = reinterpret_cast<const uint32_t *>(rle.Coded());
+  return Words(coded, coded + rle.CodedSize() / 4);
 }
 
 } // namespace
