@@ -19,6 +19,9 @@ namespace {
 
 constexpr int kThumbnailLimit = 64;
 
+/// Entries without data are not written, so nothing is derived from them either.
+bool Written(const TDataRec &rec) { return !rec.Data.Bytes().empty(); }
+
 TBitmap32 DecodePicture(const TBMPData &picture) {
   TBitmap32 bitmap;
   LoadJpeg(picture.Data.Bytes(), bitmap);
@@ -62,7 +65,7 @@ TMemoryStream SavedScript(const TScriptItem &script) {
 void TJigsawProject2::RebuildPreview() {
   const TBMPData *first = nullptr;
   for (const auto &picture : Pictures)
-    if (IsPlayableID(picture->ID)) {
+    if (IsPlayableID(picture->ID) && Written(*picture)) {
       first = picture.get();
       break;
     }
@@ -89,6 +92,8 @@ void TJigsawProject2::RebuildLayouts(const TPzJigsawPieceCollection &templates) 
     for (size_t i = 0; !source && i < Pictures.size(); ++i)
       if (IsPlayableID(Pictures[i]->ID))
         source = Pictures[i].get();
+    if (source && !Written(*source))
+      source = nullptr;
     if (source) {
       const TBitmap32 picture = DecodePicture(*source);
       const float factor =
@@ -106,7 +111,8 @@ void TJigsawProject2::RebuildLayouts(const TPzJigsawPieceCollection &templates) 
     return;
   std::unordered_map<uint32_t, const TBMPData *> byID;
   for (const auto &picture : Pictures)
-    byID.emplace(picture->ID, picture.get());
+    if (Written(*picture))
+      byID.emplace(picture->ID, picture.get());
   for (const auto &level : PictureLevels) {
     if (!level->FixedLayout)
       continue;
@@ -133,7 +139,7 @@ void TJigsawProject2::SaveToStream(TMemoryStream &stream) {
   library.LoadFromFile(TemplateLibraryPath());
   std::vector<TSize> sizes;
   for (const auto &picture : Pictures)
-    if ((picture->ID & 0xFFFF) != 0) {
+    if ((picture->ID & 0xFFFF) != 0 && Written(*picture)) {
       const TBitmap32 bitmap = DecodePicture(*picture);
       sizes.push_back({bitmap.Width(), bitmap.Height()});
     }
@@ -172,7 +178,7 @@ void TJigsawProject2::SaveToStream(TMemoryStream &stream) {
   }
   const auto writeData = [&w](uint16_t tag, const TDataRec &rec) {
     // An entry without data would be misread (its reader expects nothing after D = 0).
-    if (rec.Data.Bytes().empty())
+    if (!Written(rec))
       return;
     w.Header(tag, BlockLength(rec.Data));
     w.U32(rec.ID);
