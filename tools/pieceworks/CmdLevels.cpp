@@ -32,10 +32,10 @@ int Run(const std::vector<std::string> &argv) {
   const std::vector<TPzLevelGrid> grids = LevelGrids(generator, picture.Width(), picture.Height());
 
   if (args.Flag("--json")) {
-    nlohmann::json out;
+    nlohmann::ordered_json out;
     out["picture"] = {{"file", pictureFile}, {"width", picture.Width()}, {"height", picture.Height()}};
     out["templates"] = library;
-    out["levels"] = nlohmann::json::array();
+    out["levels"] = nlohmann::ordered_json::array();
     for (const TPzLevelGrid &g : grids) {
       const TPzLevelRange range = LevelRange(uint8_t(g.Level));
       out["levels"].push_back({{"level", g.Level},

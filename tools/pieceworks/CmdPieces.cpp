@@ -74,7 +74,7 @@ int Run(const std::vector<std::string> &argv) {
   const double cutSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   const std::string dir = *out + "/";
 
-  nlohmann::json json;
+  nlohmann::ordered_json json;
   json["picture"] = {{"file", pictureFile}, {"width", picture.Width()}, {"height", picture.Height()}};
   json["templates"] = library;
   json["level"] = level;
@@ -84,7 +84,7 @@ int Run(const std::vector<std::string> &argv) {
                   {"rows", generator.Rows()},          {"cellWidth", generator.CellWidth()},
                   {"cellHeight", generator.CellHeight()}, {"gridWidth", generator.GridWidth()},
                   {"gridHeight", generator.GridHeight()}};
-  nlohmann::json list = nlohmann::json::array();
+  nlohmann::ordered_json list = nlohmann::ordered_json::array();
   for (const std::vector<TPiece> &row : pieces)
     for (const TPiece &p : row) {
       list.push_back({{"row", p.Row},
