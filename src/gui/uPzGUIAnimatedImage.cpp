@@ -18,6 +18,18 @@ void TPzGUIAnimatedImage::InitObject() {
   FFrameBitmap->Resampler = TResamplerKind::rkLanczos;
   FTick = 0;
   TPzGUIImage::InitObject();
+  const auto changed = [this](TBitmap32 &) {
+    if (!FComposing)
+      FComposed = false;
+  };
+  FFrameBitmap->OnChange = changed;
+  Bitmap()->OnChange = changed;
+}
+
+void TPzGUIAnimatedImage::SetMode(uint8_t value) {
+  if (value != FMode)
+    FComposed = false;
+  FMode = value;
 }
 
 void TPzGUIAnimatedImage::DoneObject() {
@@ -79,10 +91,15 @@ void TPzGUIAnimatedImage::NextFrame() {
 void TPzGUIAnimatedImage::Compose() {
   TBitmap32 *bitmap = Bitmap();
   const TBitmap32 &frame = *FFrameBitmap;
-  if (!bitmap || frame.Empty())
+  if (!bitmap || frame.Empty() || FComposed)
     return;
+  FComposing = true;
+  struct TDone {
+    TPzGUIAnimatedImage &Image;
+    ~TDone() { Image.FComposing = false; }
+  } done{*this};
   const int w = std::max(Width(), 0), h = std::max(Height(), 0);
-  switch (Mode) {
+  switch (FMode) {
   case kLayoutTopLeft:
     bitmap->Clear(kLayoutGrey);
     bitmap->Draw(0, 0, frame);
@@ -106,4 +123,5 @@ void TPzGUIAnimatedImage::Compose() {
   default:
     break;
   }
+  FComposed = true;
 }

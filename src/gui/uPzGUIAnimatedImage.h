@@ -33,18 +33,24 @@ public:
   /// frames.
   virtual void NextFrame();
 
-  /// Lays the current frame out into the control's bitmap by Mode.
+  /// Lays the current frame out into the control's bitmap by Mode. The layout is kept
+  /// until the frame, the mode, the size or the bitmap itself changes (through the
+  /// bitmaps' change events), so repaints do not lay it out again.
   void Compose();
 
   TPzBitmapCollection &Frames() { return *FFrames; }
   TBitmap32 &FrameBitmap() { return *FFrameBitmap; }
-  uint8_t Mode = kLayoutTopLeft;
+  uint8_t Mode() const { return FMode; }
+  void SetMode(uint8_t value);
   int32_t Tick() const { return FTick; }
   TPzCustomBitmapItem *CurrentFrame() const { return FCurrentFrame; }
 
 private:
   std::unique_ptr<TBitmap32> FFrameBitmap;
   std::unique_ptr<TPzBitmapCollection> FFrames;
+  uint8_t FMode = kLayoutTopLeft;
   int32_t FTick = 0;
   TPzCustomBitmapItem *FCurrentFrame = nullptr;
+  bool FComposed = false;
+  bool FComposing = false;
 };

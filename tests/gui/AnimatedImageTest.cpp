@@ -67,7 +67,7 @@ TEST_F(AnimatedImage, EachLayoutPlacesThePicture) {
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    FImage->Mode = c.mode;
+    FImage->SetMode(c.mode);
     AddFrame(Coordinates(c.picW, c.picH));
     FImage->MoveTo(100, 50);
     FImage->Invalidate();
@@ -80,7 +80,7 @@ TEST_F(AnimatedImage, EachLayoutPlacesThePicture) {
 }
 
 TEST_F(AnimatedImage, StretchedFillsTheControlAndBufferedKeepsTheResult) {
-  FImage->Mode = kLayoutStretched;
+  FImage->SetMode(kLayoutStretched);
   AddFrame(Solid(3, 3, clBlue32));
   FImage->Buffered = true;
   FImage->UpdateBuffer();
@@ -118,6 +118,26 @@ TEST_F(AnimatedImage, SeveralFramesStepByTheirIntervals) {
   const TBitmap32 &frame = FImage->FrameBitmap();
   EXPECT_EQ(frame.Pixel(0, 0), clRed32) << "the red frame again at step 5";
   EXPECT_EQ(frame.Pixel(1, 1), clGreen32) << "the green frame just drawn at (1, 0)";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AnimatedImage, TheLayoutIsRedoneWhenModeSizeOrBitmapChange) {
+  AddFrame(Coordinates(4, 2));
+  FImage->Invalidate();
+  EXPECT_EQ(FImage->Bitmap()->Pixel(0, 0), At(0, 0));
+  FImage->Bitmap()->Clear(clRed32);
+  FImage->Invalidate();
+  EXPECT_EQ(FImage->Bitmap()->Pixel(0, 0), At(0, 0)) << "a changed bitmap is laid out again";
+  FImage->SetMode(kLayoutCentred);
+  FImage->Invalidate();
+  EXPECT_EQ(FImage->Bitmap()->Pixel(1, 1), At(0, 0));
+  FImage->SetSize(8, 4);
+  FImage->Invalidate();
+  EXPECT_EQ(FImage->Bitmap()->Pixel(2, 1), At(0, 0));
+  EXPECT_EQ(FImage->Bitmap()->Pixel(7, 3), kGrey);
 }
 
 } // namespace

@@ -1,0 +1,96 @@
+// Repainting a game-GUI tree into a full-HD buffer: a full-screen background, a
+// 300 x 210 window and 50 buttons, drawn from the built-in skin.
+#include <benchmark/benchmark.h>
+
+#include "uPzGR32GraphicEngine.h"
+#include "uPzGUIAnimatedImage.h"
+#include "uPzGUIButton.h"
+#include "uPzGUIForm.h"
+#include "uPzGUIWorkspace.h"
+
+namespace {
+
+class TBenchPaintBox : public IPaintBoxHost {
+public:
+  TBitmap32 &Buffer() override { return FBuffer; }
+  void Invalidate() override {}
+  void SetBounds(int left, int top, int width, int height) override {
+    FBounds = Bounds(left, top, width, height);
+  }
+  TRect BoundsRect() const override { return FBounds; }
+  int ClientWidth() const override { return FBounds.Width(); }
+  int ClientHeight() const override { return FBounds.Height(); }
+  void SetClientWidth(int) override {}
+  void SetClientHeight(int) override {}
+  TAlign Align() const override { return TAlign::alNone; }
+  void SetAlign(TAlign) override {}
+  void SetPopupMenu(IPopupMenu *) override {}
+  void SetBrushColor(TColor) override {}
+  TPoint ClientToScreen(TPoint p) const override { return p; }
+
+private:
+  TBitmap32 FBuffer;
+  TRect FBounds;
+};
+
+TBitmap32 Gradient(int w, int h) {
+  TBitmap32 b(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      b.SetPixel(x, y, Color32(uint8_t(x), uint8_t(y), uint8_t(x + y)));
+  return b;
+}
+
+/// The tree; the background is a 1920 x 1080 picture shown 1:1, or (stretched) an
+/// animated image laying a 1280 x 720 picture over the whole area, as wallpapers are.
+TPzGUIPtr<TPzGUIWorkspace> MakeTree(bool stretched) {
+  TPzGUIPtr<TPzGUIWorkspace> root(NewGUI<TPzGUIWorkspace>(nullptr));
+  root->SetSize(1920, 1080);
+  auto *form = NewGUI<TPzGUIForm>(root.get());
+  form->MoveTo(800, 400);
+  form->SetCaption("Preview");
+  for (int i = 0; i < 50; ++i) {
+    auto *button = NewGUI<TPzGUIButton>(root.get());
+    button->MoveTo(20 + (i % 10) * 80, 20 + (i / 10) * 40);
+    button->SetCaption("OK");
+  }
+  if (stretched) {
+    auto *image = NewGUI<TPzGUIAnimatedImage>(root.get());
+    image->SetSize(1920, 1080);
+    image->SetMode(kLayoutStretched);
+    auto &frame = *static_cast<TPzCustomBitmapItem *>(image->Frames().Items().Add());
+    frame.SetBitmap(Gradient(1280, 720));
+    image->Frames().SetPictureSize(1280, 720);
+  } else {
+    auto *image = NewGUI<TPzGUIImage>(root.get());
+    image->SetSize(1920, 1080);
+    image->Bitmap()->Assign(Gradient(1920, 1080));
+    image->Bitmap()->DrawMode = TDrawMode::dmBlend; // as images draw by default
+  }
+  return root;
+}
+
+void PaintTree(benchmark::State &state, bool stretched) {
+  HostServices().CreatePaintBox = [](THostWidget *) { return new TBenchPaintBox; };
+  TPzGR32GraphicEngine &engine = GR32GraphicEngine();
+  engine.CreateControl(nullptr);
+  engine.SetSize(1920, 1080);
+  {
+    TPzGUIPtr<TPzGUIWorkspace> root = MakeTree(stretched);
+    for (auto _ : state) {
+      root->Invalidate();
+      benchmark::DoNotOptimize(engine.GetBuffer()->Bits());
+      benchmark::ClobberMemory();
+    }
+  }
+  engine.FreeControl();
+  HostServices().CreatePaintBox = nullptr;
+}
+
+void BM_PaintTreeImageBackground(benchmark::State &state) { PaintTree(state, false); }
+BENCHMARK(BM_PaintTreeImageBackground)->Unit(benchmark::kMillisecond);
+
+void BM_PaintTreeStretchedBackground(benchmark::State &state) { PaintTree(state, true); }
+BENCHMARK(BM_PaintTreeStretchedBackground)->Unit(benchmark::kMillisecond);
+
+} // namespace
