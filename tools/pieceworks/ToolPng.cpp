@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <unistd.h>
 #include <vector>
 #include <zlib.h>
 
@@ -98,5 +99,10 @@ void SavePng(const TBitmap32 &bitmap, const std::string &fileName) {
   PutChunk(png, "IHDR", header);
   PutChunk(png, "IDAT", packed);
   PutChunk(png, "IEND", {});
-  WriteFileBytesSafely(fileName, png.data(), png.size());
+  // Pictures for looking at, often thousands at a time: written directly, without the
+  // flush to disk of a safe save. An older file is removed first rather than truncated,
+  // which some file systems would flush to disk on closing.
+  ::unlink(fileName.c_str());
+  TFileStream file(fileName, fmCreate);
+  file.WriteBuffer(png.data(), int64_t(png.size()));
 }

@@ -5,5 +5,6 @@
 class TBitmap32;
 
 /// Writes the bitmap as a lossless 8-bit RGBA PNG (alpha not premultiplied, as in the
-/// bitmap). Raises EWriteError or EFOpenError when the file cannot be written.
+/// bitmap), straight to the file. Raises EWriteError or EFOpenError when the file cannot
+/// be written.
 void SavePng(const TBitmap32 &bitmap, const std::string &fileName);
