@@ -34,18 +34,18 @@ TPzTabShape RandomTabShape(TPzShapeRandom &random, int side, double boldness) {
   const double b = std::clamp(boldness, 0.0, 1.0);
   TPzTabShape s;
   s.Side = side < 0 ? -1 : 1;
-  s.Center = 0.5 + random.Uniform(-0.045, 0.045);
-  s.Lean = random.Uniform(-0.025, 0.025);
+  s.Center = 0.5 + random.Uniform(-0.06, 0.06);
+  s.Lean = random.Uniform(-0.03, 0.03);
   for (int i = 0; i < 2; ++i) {
-    s.Neck[i] = random.Uniform(0.065, 0.09) + 0.02 * b;
+    s.Neck[i] = random.Uniform(0.06, 0.095) + 0.02 * b;
     s.Shoulder[i] = s.Neck[i] + random.Uniform(0.06, 0.09);
     s.NeckHeight[i] = random.Uniform(0.05, 0.08) - 0.02 * b;
-    s.Head[i] = s.Neck[i] + random.Uniform(0.05, 0.07) + 0.025 * b;
-    s.HeadHeight[i] = s.NeckHeight[i] + random.Uniform(0.07, 0.095) - 0.03 * b;
+    s.Head[i] = s.Neck[i] + random.Uniform(0.045, 0.08) + 0.025 * b;
+    s.HeadHeight[i] = s.NeckHeight[i] + random.Uniform(0.065, 0.1) - 0.03 * b;
     s.Wave[i] = random.Uniform(-0.012, 0.012);
   }
   const double headRadius = (s.Head[0] + s.Head[1]) / 2;
-  s.Top = std::max(s.HeadHeight[0], s.HeadHeight[1]) + headRadius * random.Uniform(0.8, 0.98);
+  s.Top = std::max(s.HeadHeight[0], s.HeadHeight[1]) + headRadius * random.Uniform(0.75, 1.0);
   return s;
 }
 
