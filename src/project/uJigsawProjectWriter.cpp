@@ -370,9 +370,11 @@ void TJigsawProject2::SaveToStream(TMemoryStream &stream) {
   }
   const std::pair<uint16_t, const TActionItem *> actions[] = {
       {T::StartActions, &StartActions()}, {T::ExitActions, &ExitActions()}, {T::WinActions, &WinActions()}};
-  for (const auto &[tag, action] : actions)
+  for (const auto &entry : actions) {
+    const TActionItem *action = entry.second;
     if (action->ScriptCount() > 0)
-      WriteSized(w, tag, [action](TRecordWriter &p) { action->SaveToStream(p.Stream()); });
+      WriteSized(w, entry.first, [action](TRecordWriter &p) { action->SaveToStream(p.Stream()); });
+  }
   w.Header(T::HighScoreEntry, uint32_t(HighScoreEntry.Template.size()) + 14);
   w.U8(HighScoreEntry.UseHtmlPage);
   w.U8(HighScoreEntry.ShowTable);
