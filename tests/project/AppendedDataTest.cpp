@@ -117,6 +117,17 @@ TEST(AppendedData, ProjectOfAnExecutableLoadsWithItsExtraPictures) {
   EXPECT_EQ(p.Pictures[1]->Name, "Image#0");
 }
 
+TEST(AppendedData, ExecutableThatChangedLengthFailsToLoadItsProject) {
+  TTempDir dir;
+  TJigsawProject2 source(nullptr);
+  UseLibrary(source, dir);
+  const Bytes stream = Save(source);
+  const TRead r = ReadFile(dir, Executable(Bytes(80, 0x90), stream, nullptr, 64)); // 16 bytes grown
+  ASSERT_TRUE(r.Found);
+  TJigsawProject2 p(nullptr);
+  EXPECT_THROW(Load(p, r.Project), EReadError);
+}
+
 TEST(ExtraImageBlock, RecordsAndBlockStarts) {
   const Bytes jpeg = {0xFF, 0xD8, 1, 2};
   const struct {

@@ -6,6 +6,7 @@
 #include "uPzClipboard.h"
 #include "uPzHostServices.h"
 #include "uPzRandom.h"
+#include "uPzThemeBitmap.h"
 
 using namespace project_test;
 
@@ -229,6 +230,21 @@ TEST(ProjectModel, ClearListsKeepsPicturesAndEmptiesTheRest) {
   EXPECT_TRUE(p.Menu.empty());
   EXPECT_EQ(p.Banners().Count(), 0);
   EXPECT_EQ(p.BannerContainers().Count(), 0);
+}
+
+TEST(ProjectModel, SkinBitmapsFillTheSkinsThemeCollection) {
+  const Bytes bmp = SaveBmp(jigsaw_test::RampPicture(6, 4), 24);
+  TJigsawProject2 p(nullptr);
+  p.SkinBitmaps.Bytes() = TPayload().U16(1).U8(2).U32(uint32_t(bmp.size())).Raw(bmp).Str("").Str("Window_Top")
+                              .U16(0).U16(0).U16(0).U16(0).U16(6).U16(4).U16(0);
+  TPzThemeBitmapCollection bitmaps;
+  p.LoadSkinBitmaps(bitmaps);
+  ASSERT_EQ(bitmaps.Count(), 1);
+  EXPECT_EQ(bitmaps.Item(0)->SkinName, "Window_Top");
+  EXPECT_EQ(bitmaps.Item(0)->Bitmap().Width(), 6);
+  p.SkinBitmaps.Clear();
+  p.LoadSkinBitmaps(bitmaps);
+  EXPECT_EQ(bitmaps.Count(), 0);
 }
 
 class TFakeClipboard : public IClipboard {
