@@ -1,12 +1,16 @@
 // Reading a project stream from any bytes; a project that reads writes a stream that
-// reads again.
+// reads again. The first byte chooses the input's form: even, the rest is a project
+// stream; odd, the rest is an uncompressed body, compressed here so that mutations reach
+// the record readers past the zlib check.
 #include <cstdlib>
 #include <filesystem>
 
 #include "uJigsawProject.h"
 #include "uPzPieceworks.h"
 #include "uPzTemplateSubset.h"
+#include "uJigsawProjectTags.h"
 #include "uSprCreator2.h"
+#include "uPzZLib.h"
 
 namespace {
 
@@ -34,7 +38,15 @@ const std::string &LibraryFile() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  TMemoryStream in(std::vector<uint8_t>(data, data + size));
+  if (size == 0)
+    return 0;
+  std::vector<uint8_t> bytes;
+  if (data[0] & 1) {
+    bytes = CompressBuffer(data + 1, size - 1);
+  } else {
+    bytes.assign(data + 1, data + size);
+  }
+  TMemoryStream in(std::move(bytes));
   TJigsawProject2 project(nullptr);
   try {
     project.LoadFromStream(&in);
