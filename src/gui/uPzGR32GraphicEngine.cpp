@@ -70,7 +70,7 @@ void TPzGR32GraphicEngine::CreateControl(THostWidget *parent) {
     throw Exception("The paint box could not be created (gui\\uPzGR32GraphicEngine)");
   FPaintBox->Buffer().Resampler = TResamplerKind::rkLinear;
   FPaintBox->SetPopupMenu(PopupMenu());
-  FControl = parent;
+  FControl = FPaintBox.get();
 }
 
 void TPzGR32GraphicEngine::FreeControl() {

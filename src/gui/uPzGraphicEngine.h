@@ -67,14 +67,15 @@ public:
   virtual void EndUpdate();
   virtual int TextWidth(std::string_view text);
 
-  THostWidget *Control() const { return FControl; }
+  /// The paint box the engine draws into, once it exists; its input events are the
+  /// playing area's.
+  IPaintBoxHost *Control() const { return FControl; }
   IPopupMenu *PopupMenu() const { return FPopupMenu; }
   TBitmap32 &OwnBitmap() { return *FOwnBitmap; }
   int UpdateCount() const { return FUpdateCount; }
 
 protected:
-  /// The host control the engine draws into (opaque to the core).
-  THostWidget *FControl = nullptr;
+  IPaintBoxHost *FControl = nullptr;
 
 private:
   IPopupMenu *FPopupMenu = nullptr;

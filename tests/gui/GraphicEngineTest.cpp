@@ -70,7 +70,9 @@ TEST_F(GraphicEngine, TextAndBackgroundUseHostColoursMadeOpaque) {
 }
 
 TEST_F(GraphicEngine, WithoutAPaintBoxOnlyMeasuringWorks) {
+  EXPECT_EQ(Engine().Control(), Engine().PaintBox());
   Engine().FreeControl();
+  EXPECT_EQ(Engine().Control(), nullptr);
   EXPECT_EQ(Engine().GetBuffer(), nullptr);
   const TBitmap32 picture = Solid(4, 4, clRed32);
   Engine().Draw({0, 0, 4, 4}, {0, 0, 4, 4}, &picture);
