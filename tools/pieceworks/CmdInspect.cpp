@@ -74,12 +74,21 @@ TJson View(const std::string &fileName) {
     j["ProjectOffset"] = found.ProjectOffset;
     j["ProjectSize"] = found.ProjectSize;
     j["ExtraImageBlock"] = found.ExtraPresent ? TJson(found.ExtraSize) : TJson(nullptr);
+    // The trailer is shown even when the blocks it locates are damaged.
     TExtJigsawImages images;
     extraBlock.SetPosition(0);
-    if (extraBlock.Size() > 0)
-      images.LoadFromBlock(extraBlock);
-    j["ExtraImages"] = ExtraImagesJson(images);
-    j["Project"] = LoadedProject(projectBlock.Bytes());
+    try {
+      if (extraBlock.Size() > 0)
+        images.LoadFromBlock(extraBlock);
+      j["ExtraImages"] = ExtraImagesJson(images);
+    } catch (const std::exception &e) {
+      j["ExtraImages"] = {{"error", e.what()}};
+    }
+    try {
+      j["Project"] = LoadedProject(projectBlock.Bytes());
+    } catch (const std::exception &e) {
+      j["Project"] = {{"error", e.what()}};
+    }
     return j;
   }
   const std::vector<uint8_t> bytes = ReadFileBytes(fileName);
