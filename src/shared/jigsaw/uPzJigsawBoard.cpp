@@ -1,0 +1,251 @@
+#include "uPzJigsawBoard.h"
+
+#include <algorithm>
+
+#include "uPzGR32GraphicEngine.h"
+#include "uPzGUIApplicationIntf.h"
+#include "uPzGUIInput.h"
+#include "uPzPieceDraw.h"
+#include "uPzThreadTimer.h"
+
+const TPzClassInfo &TPzCustomJigsawBoard::StaticClassInfo() {
+  static const TPzClassInfo info =
+      PzClassInfo<TPzCustomJigsawBoard, TPzAppControlLayerItem>("TPzCustomJigsawBoard");
+  return info;
+}
+
+const TPzClassInfo &TPzJigsawBoard::StaticClassInfo() {
+  static const TPzClassInfo info =
+      PzClassInfo<TPzJigsawBoard, TPzCustomJigsawBoard>("TPzJigsawBoard");
+  return info;
+}
+
+TPzCustomJigsawBoard::~TPzCustomJigsawBoard() {
+  if (FTimer)
+    FTimer->SetEnabled(false);
+}
+
+void TPzCustomJigsawBoard::InitObject() {
+  TPzAppControlLayerItem::InitObject();
+  FDivTable.resize(6400);
+  for (size_t i = 0; i < FDivTable.size(); ++i)
+    FDivTable[i] = uint8_t(i / 25);
+  FWork.DrawMode = TDrawMode::dmBlend;
+  FRotWork.DrawMode = TDrawMode::dmBlend;
+  FShadowWork.DrawMode = TDrawMode::dmBlend;
+  RotationStep = 10;
+  SolveStep = 15;
+  Magnet = 6;
+  MouseOptions = 3;
+}
+
+void TPzCustomJigsawBoard::DoResize() { TPzAppControlLayerItem::DoResize(); }
+
+TPzThreadTimer &TPzCustomJigsawBoard::Timer() {
+  // Made on first use, so a board that never animates needs no main-thread service.
+  if (!FTimer)
+    FTimer = std::make_unique<TPzThreadTimer>();
+  return *FTimer;
+}
+
+void TPzCustomJigsawBoard::LoadPieces(const TPieces &pieces, int columns, int rows) {
+  FreePieces();
+  FColumns = columns;
+  FRows = rows;
+  FPieces.assign(size_t(std::max(rows, 0)), std::vector<TPiece>(size_t(std::max(columns, 0))));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c) {
+      const TPiece &src = pieces[size_t(r)][size_t(c)];
+      TPiece &p = FPieces[size_t(r)][size_t(c)];
+      p.LeftEdge = src.LeftEdge;
+      p.TopEdge = src.TopEdge;
+      p.RightEdge = src.RightEdge;
+      p.BottomEdge = src.BottomEdge;
+      p.X = src.X;
+      p.Y = src.Y;
+      p.HomeX = src.HomeX;
+      p.HomeY = src.HomeY;
+      p.StartX = src.StartX;
+      p.StartY = src.StartY;
+      p.Width = src.Width;
+      p.Height = src.Height;
+      p.Rotation = src.Rotation;
+      p.StartRotation = src.StartRotation;
+      p.Joined = src.Joined;
+      p.TopDepth = src.TopDepth;
+      p.RightDepth = src.RightDepth;
+      p.BottomDepth = src.BottomDepth;
+      p.LeftDepth = src.LeftDepth;
+      p.ShadowPixels = src.ShadowPixels;
+      p.Col = c;
+      p.Row = r;
+      p.Marked = 0;
+      p.InGroup = 0;
+      p.Rotating = 0;
+      const int kinds = NoRotation ? 1 : 4;
+      for (int k = 0; k < kinds; ++k) {
+        p.Sprites[size_t(k)] = src.Sprites[size_t(k)];
+        p.SpriteSizes[size_t(k)] = src.SpriteSizes[size_t(k)];
+        p.Shadows[size_t(k)] = src.Shadows[size_t(k)];
+      }
+    }
+}
+
+void TPzCustomJigsawBoard::FreePieces() {
+  FPieces.clear();
+  FZOrder.clear();
+  FColumns = 0;
+  FRows = 0;
+}
+
+void TPzCustomJigsawBoard::Prepare() {
+  TPzAppControlLayerItem::Prepare();
+  FZOrder.clear();
+  for (int c = 0; c < FColumns; ++c)
+    for (int r = 0; r < FRows; ++r)
+      FZOrder.push_back({uint16_t(c), uint16_t(r)});
+  DoPrepared();
+}
+
+TPzAppControlLayerItem *TPzCustomJigsawBoard::Stop() {
+  TPzAppControlLayerItem::Stop();
+  if (FTimer)
+    FTimer->SetEnabled(false);
+  FWon = 0;
+  FLost = 0;
+  FClickCount = 0;
+  ResetSelection();
+  return this;
+}
+
+void TPzCustomJigsawBoard::Pause() {
+  TPzAppControlLayerItem::Pause();
+  Invalidate();
+}
+
+void TPzCustomJigsawBoard::Resume() {
+  TPzAppControlLayerItem::Resume();
+  Invalidate();
+}
+
+void TPzCustomJigsawBoard::BringToFront(int col, int row) {
+  for (size_t i = 0; i < FZOrder.size(); ++i)
+    if (FZOrder[i].Col == col && FZOrder[i].Row == row) {
+      if (i == 0)
+        return;
+      const TZPos z = FZOrder[i];
+      std::move_backward(FZOrder.begin(), FZOrder.begin() + long(i), FZOrder.begin() + long(i) + 1);
+      FZOrder[0] = z;
+      return;
+    }
+}
+
+namespace {
+template <class F> int CountIf(const TPieces &pieces, F f) {
+  int n = 0;
+  for (const auto &row : pieces)
+    for (const TPiece &p : row)
+      if (f(p))
+        ++n;
+  return n;
+}
+} // namespace
+
+int TPzCustomJigsawBoard::GroupCount() const {
+  return CountIf(FPieces, [](const TPiece &p) { return p.InGroup != 0; });
+}
+int TPzCustomJigsawBoard::MarkedCount() const {
+  return CountIf(FPieces, [](const TPiece &p) { return p.Marked != 0; });
+}
+int TPzCustomJigsawBoard::RotatingCount() const {
+  return CountIf(FPieces, [](const TPiece &p) { return p.Rotating != 0; });
+}
+int TPzCustomJigsawBoard::AutoMovingCount() const {
+  return CountIf(FPieces, [](const TPiece &p) { return p.AutoMoving != 0; });
+}
+
+void TPzCustomJigsawBoard::ClearFlags() {
+  for (auto &row : FPieces)
+    for (TPiece &p : row) {
+      p.Marked = 0;
+      p.Rotating = 0;
+      p.InGroup = 0;
+      p.AutoMoving = 0;
+      p.Angle = 0;
+    }
+}
+
+void TPzCustomJigsawBoard::ResetSelection() {
+  FBand = {-1, -1, -1, -1};
+  ClearFlags();
+}
+
+void TPzCustomJigsawBoard::Notify(int32_t wParam, int32_t lParam) {
+  SendAppMessage(kAppMessage, wParam, lParam);
+}
+
+void TPzCustomJigsawBoard::Paint() {
+  if (!Prepared() || State() != kLayerRunning)
+    return;
+  TBitmap32 *buffer = GR32GraphicEngine().GetBuffer();
+  if (!buffer)
+    return;
+  // Pieces are drawn in board coordinates; the board's screen offset shifts them.
+  const TRect screen = GetScreenRect();
+  const auto drawAt = [&](TPiece &p, uint8_t alpha) {
+    const int x = p.X, y = p.Y;
+    p.X += screen.Left;
+    p.Y += screen.Top;
+    DrawPieceSprite(*buffer, FWork, p, alpha);
+    p.X = x;
+    p.Y = y;
+  };
+  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+    TPiece &p = Piece(it->Col, it->Row);
+    if (p.Visible && !p.InGroup && !p.Rotating && !p.Marked && !p.AutoMoving)
+      drawAt(p, 255);
+  }
+  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+    TPiece &p = Piece(it->Col, it->Row);
+    if (p.Visible && p.Marked && !p.InGroup && !p.Rotating && !p.AutoMoving)
+      drawAt(p, 128);
+  }
+  if (RotatingCount() > 0) {
+    // The turning piece is drawn at its place; the animation only shows the steps.
+    for (auto &row : FPieces)
+      for (TPiece &p : row)
+        if (p.Visible && p.Rotating)
+          drawAt(p, 255);
+  } else {
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+      TPiece &p = Piece(it->Col, it->Row);
+      if (p.Visible && p.InGroup) {
+        const int x = p.X, y = p.Y;
+        p.X += screen.Left;
+        p.Y += screen.Top;
+        DrawPieceShadow(*buffer, FShadowWork, p, EdgeShade);
+        p.X = x;
+        p.Y = y;
+      }
+    }
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+      TPiece &p = Piece(it->Col, it->Row);
+      if (p.Visible && p.InGroup)
+        drawAt(p, p.Marked ? 128 : 255);
+    }
+  }
+  if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {
+    TRect r{std::min(FBand.Left, FBand.Right), std::min(FBand.Top, FBand.Bottom),
+            std::max(FBand.Left, FBand.Right), std::max(FBand.Top, FBand.Bottom)};
+    r.Left += screen.Left;
+    r.Right += screen.Left;
+    r.Top += screen.Top;
+    r.Bottom += screen.Top;
+    GraphicEngine().FillBox(r, 255, 64);
+  }
+  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+    TPiece &p = Piece(it->Col, it->Row);
+    if (p.Visible && p.AutoMoving)
+      drawAt(p, p.Marked ? 128 : 255);
+  }
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "uPzAppControlLayer.h"
+#include "uPzBitmap32.h"
+#include "uPzJigsawTypes.h"
+#include "uPzThreadTimer.h"
+#include "uRLE.h"
+
+class TPzCustomJigsawProject;
+
+/// One entry of the board's z-order: index 0 is the frontmost piece.
+struct TZPos {
+  uint16_t Col = 0;
+  uint16_t Row = 0;
+};
+
+/// Notification values the board sends to the application (message 1024).
+constexpr int32_t kBoardNotify = 0xFFFF;
+constexpr int32_t kBoardPickUp = 100;
+constexpr int32_t kBoardRotate = 101;
+constexpr int32_t kBoardSnap = 102;
+constexpr int32_t kBoardWinNotify = 0xFFFE;
+constexpr int32_t kBoardWin = 107;
+
+/// The playing area: holds deep copies of one picture's pieces, draws them and lets the
+/// player drag, rotate, mark and drop them so that they snap to their grid neighbours.
+class TPzCustomJigsawBoard : public TPzAppControlLayerItem {
+public:
+  using TPzAppControlLayerItem::TPzAppControlLayerItem;
+  ~TPzCustomJigsawBoard() override;
+
+  static const TPzClassInfo &StaticClassInfo();
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
+  // ---- overridden hooks ----
+  void InitObject() override;
+  void DoResize() override;
+  void Paint() override;
+  void MouseEvent(TPoint point, uint8_t kind, uint8_t button, uint8_t shift) override;
+  void KeyEvent(uint16_t key, uint8_t kind, uint8_t shift) override;
+  void MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool &changed,
+                 bool &handled) override;
+  void MouseUp(TMouseButton button, TShiftState shift, int x, int y, bool &changed,
+               bool &handled) override;
+  void MouseMove(TShiftState shift, int x, int y, bool &changed, bool &handled) override;
+  void KeyDown(uint16_t &key, TShiftState shift, bool &changed, bool &handled) override;
+  /// Inherited, then the z-order column by column, then DoPrepared.
+  void Prepare() override;
+  /// Inherited, then the timer stops, the end states and the click count clear and the
+  /// selection resets.
+  TPzAppControlLayerItem *Stop() override;
+  void Pause() override;
+  void Resume() override;
+
+  // ---- added operations ----
+  /// Frees every record and the grid.
+  virtual void FreePieces();
+  /// Moves one unjoined piece next to one of its neighbours.
+  virtual void SolveOnePiece();
+  /// 0 solves at once, 1 asks first, other values do nothing.
+  virtual void SolveAllPieces(uint8_t confirm);
+
+  /// Replaces the grid with deep copies of the records.
+  void LoadPieces(const TPieces &pieces, int columns, int rows);
+
+  // ---- settings ----
+  TPzCustomJigsawProject *Project = nullptr;
+  bool DragMode = true;
+  uint8_t Magnet = 6;
+  TNotifyEvent OnWin;
+  TNotifyEvent OnLoose;
+  uint8_t EdgeShade = 0;
+  uint8_t NoRotation = 0;
+  int32_t CellWidth = 0;
+  int32_t CellHeight = 0;
+  uint8_t RotationStep = 10;
+  uint8_t SolveStep = 15;
+
+  // ---- state and queries ----
+  TPieces &Pieces() { return FPieces; }
+  const TPieces &Pieces() const { return FPieces; }
+  TPiece &Piece(int col, int row) { return FPieces[size_t(row)][size_t(col)]; }
+  int32_t Columns() const { return FColumns; }
+  int32_t Rows() const { return FRows; }
+  int32_t PieceCount() const { return FColumns * FRows; }
+  const std::vector<TZPos> &ZOrder() const { return FZOrder; }
+  int GroupCount() const;
+  int MarkedCount() const;
+  int RotatingCount() const;
+  int AutoMovingCount() const;
+  bool Busy() const { return RotatingCount() > 0 || AutoMovingCount() > 0; }
+  bool Won() const { return FWon != 0; }
+  bool Lost() const { return FLost != 0; }
+  int32_t LastCol() const { return FLastCol; }
+  int32_t LastRow() const { return FLastRow; }
+  TRect RubberBand() const { return FBand; }
+  uint8_t ClickCount() const { return FClickCount; }
+
+  // ---- piece logic ----
+  void BringToFront(int col, int row);
+  /// Top-left of the piece's home rectangle in the assembled picture turned by its rotation.
+  TPoint RotatedHomeTopLeft(const TPiece &piece) const;
+  /// The first same-rotation neighbour, neither moving nor held, that wants the piece
+  /// within Magnet pixels: both become joined and target answers the exact place.
+  bool FindSnap(TPiece &piece, TPoint &target);
+  bool IsConnected(const TPiece &a, const TPiece &b) const;
+  void PickGroup(TPiece &piece);
+  void MarkGroup(TPiece &piece);
+  void ClearFlags();
+  void ResetSelection();
+  /// Snaps the held group; answers how many pieces snapped at this level.
+  int SnapGroup();
+  void Normalize();
+  void BringGroupBack(TPiece &piece);
+  void Clamp(TPiece &piece);
+  void Drop();
+  /// Tests whether all pieces form one group; raises the win once.
+  void CheckWin();
+  /// One step of the rotation animation.
+  void RotationStepTick(bool final);
+  /// One step of the automatic moves.
+  void AutoMoveStep();
+  /// The piece hit at (x, y), or null.
+  TPiece *PieceAt(int x, int y);
+
+protected:
+  void Notify(int32_t wParam, int32_t lParam);
+  void ShowPopup(int x, int y);
+  void StartRotation(TPiece &piece, int mx, int my);
+  void FinishRotation(TPiece &piece);
+  TPzThreadTimer &Timer();
+  /// Shift bits of the input codes in the host set.
+  static TShiftState HostShift(uint8_t shift);
+
+  TPieces FPieces;
+  int32_t FColumns = 0;
+  int32_t FRows = 0;
+  TRLE FCoder;
+  TBitmap32 FWork;
+  TBitmap32 FRotWork;
+  TBitmap32 FShadowWork;
+  int32_t FLastCol = -1;
+  int32_t FLastRow = -1;
+  TPoint FAnchor{0, 0};
+  uint8_t FWon = 0;
+  uint8_t FLost = 0;
+  TRect FBand{-1, -1, -1, -1};
+  std::vector<uint8_t> FDivTable;
+  std::vector<TZPos> FZOrder;
+  std::unique_ptr<TPzThreadTimer> FTimer;
+  uint8_t FClickCount = 0;
+};
+
+/// The board as the jigsaw application uses it.
+class TPzJigsawBoard : public TPzCustomJigsawBoard {
+public:
+  using TPzCustomJigsawBoard::TPzCustomJigsawBoard;
+  static const TPzClassInfo &StaticClassInfo();
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+};

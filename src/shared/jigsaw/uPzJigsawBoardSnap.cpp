@@ -1,0 +1,252 @@
+// Snapping, groups, normalising and the win check of the board.
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "uPzJigsawBoard.h"
+#include "uPzGUIInput.h"
+
+namespace {
+
+bool AreNeighbours(const TPiece &a, const TPiece &b) {
+  const int dc = std::abs(a.Col - b.Col), dr = std::abs(a.Row - b.Row);
+  return dc + dr == 1;
+}
+
+} // namespace
+
+TPoint TPzCustomJigsawBoard::RotatedHomeTopLeft(const TPiece &piece) const {
+  const auto left = [&](int r, int c) {
+    const TPiece &p = FPieces[size_t(r)][size_t(c)];
+    return c * CellWidth - (p.LeftEdge ? p.LeftDepth / 2 : 0);
+  };
+  const auto top = [&](int r, int c) {
+    const TPiece &p = FPieces[size_t(r)][size_t(c)];
+    return r * CellHeight - (p.TopEdge ? p.TopDepth / 2 : 0);
+  };
+  const auto right = [&](int r, int c) { return left(r, c) + FPieces[size_t(r)][size_t(c)].Width; };
+  const auto bottom = [&](int r, int c) { return top(r, c) + FPieces[size_t(r)][size_t(c)].Height; };
+  const int r = piece.Row, c = piece.Col;
+  const int L = left(r, c), T = top(r, c), R = right(r, c), B = bottom(r, c);
+  switch (piece.Rotation & 3) {
+  case 1:
+    return {bottom(FRows - 1, c) - B, L - left(r, 0)};
+  case 2:
+    return {right(r, FColumns - 1) - R, bottom(FRows - 1, c) - B};
+  case 3:
+    return {T - top(0, c), right(r, FColumns - 1) - R};
+  default:
+    return {L, T};
+  }
+}
+
+bool TPzCustomJigsawBoard::FindSnap(TPiece &piece, TPoint &target) {
+  const TPoint pHome = RotatedHomeTopLeft(piece);
+  for (auto &row : FPieces)
+    for (TPiece &n : row) {
+      if (n.Rotation != piece.Rotation || !AreNeighbours(n, piece) || n.AutoMoving || n.InGroup)
+        continue;
+      const TPoint nHome = RotatedHomeTopLeft(n);
+      const int x = n.X - nHome.X + pHome.X, y = n.Y - nHome.Y + pHome.Y;
+      if (std::abs(piece.X - x) <= Magnet && std::abs(piece.Y - y) <= Magnet) {
+        piece.Joined = 1;
+        n.Joined = 1;
+        target = {x, y};
+        return true;
+      }
+    }
+  return false;
+}
+
+bool TPzCustomJigsawBoard::IsConnected(const TPiece &a, const TPiece &b) const {
+  if (a.Rotation != b.Rotation || !AreNeighbours(a, b) || a.Joined != 1 || b.Joined != 1)
+    return false;
+  const TPoint ha = RotatedHomeTopLeft(a), hb = RotatedHomeTopLeft(b);
+  const int dx = (a.X - b.X) - (ha.X - hb.X), dy = (a.Y - b.Y) - (ha.Y - hb.Y);
+  return std::abs(dx) <= Magnet && std::abs(dy) <= Magnet;
+}
+
+namespace {
+
+/// The grid neighbours above, below, left and right, in that order; null outside.
+template <class Board> std::array<TPiece *, 4> NeighboursOf(Board &board, const TPiece &p) {
+  std::array<TPiece *, 4> out{};
+  const int c = p.Col, r = p.Row;
+  if (r > 0)
+    out[0] = &board.Piece(c, r - 1);
+  if (r + 1 < board.Rows())
+    out[1] = &board.Piece(c, r + 1);
+  if (c > 0)
+    out[2] = &board.Piece(c - 1, r);
+  if (c + 1 < board.Columns())
+    out[3] = &board.Piece(c + 1, r);
+  return out;
+}
+
+} // namespace
+
+void TPzCustomJigsawBoard::PickGroup(TPiece &piece) {
+  if (piece.InGroup)
+    return;
+  BringToFront(piece.Col, piece.Row);
+  piece.InGroup = 1;
+  if (!piece.Joined)
+    return;
+  for (TPiece *n : NeighboursOf(*this, piece))
+    if (n && IsConnected(piece, *n))
+      PickGroup(*n);
+}
+
+void TPzCustomJigsawBoard::MarkGroup(TPiece &piece) {
+  if (piece.Marked || !piece.Visible)
+    return;
+  BringToFront(piece.Col, piece.Row);
+  piece.Marked = 1;
+  if (!piece.Joined)
+    return;
+  for (TPiece *n : NeighboursOf(*this, piece))
+    if (n && IsConnected(piece, *n))
+      MarkGroup(*n);
+}
+
+int TPzCustomJigsawBoard::SnapGroup() {
+  int count = 0;
+  // The z-order changes while pieces are picked up again, so walk a copy.
+  const std::vector<TZPos> order = FZOrder;
+  for (const TZPos &z : order) {
+    TPiece &p = Piece(z.Col, z.Row);
+    TPoint target;
+    if (p.InGroup && FindSnap(p, target)) {
+      p.X = target.X;
+      p.Y = target.Y;
+      p.InGroup = 0;
+      PickGroup(p);
+      SnapGroup();
+      ++count;
+    }
+  }
+  for (auto &row : FPieces)
+    for (TPiece &q : row)
+      q.InGroup = 0;
+  return count;
+}
+
+void TPzCustomJigsawBoard::Clamp(TPiece &p) {
+  const int w = Width(), h = Height();
+  if (p.X < -(p.Width / 2))
+    p.X = -(p.Width / 2);
+  if (p.X > w)
+    p.X = w - p.Width / 2;
+  if (p.Y < -(p.Height / 2))
+    p.Y = -(p.Height / 2);
+  if (p.Y > h)
+    p.Y = h - p.Height / 2;
+}
+
+void TPzCustomJigsawBoard::BringGroupBack(TPiece &start) {
+  for (auto &row : FPieces)
+    for (TPiece &q : row)
+      q.Visited &= ~uint8_t(2);
+  std::vector<TPiece *> group;
+  std::vector<TPiece *> todo{&start};
+  start.Visited |= 2;
+  while (!todo.empty()) {
+    TPiece *p = todo.back();
+    todo.pop_back();
+    group.push_back(p);
+    if (!p->Joined)
+      continue;
+    for (TPiece *n : NeighboursOf(*this, *p))
+      if (n && !(n->Visited & 2) && IsConnected(*p, *n)) {
+        n->Visited |= 2;
+        todo.push_back(n);
+      }
+  }
+  int minX = 2 * Width(), minY = 2 * Height(), maxX = -65535, maxY = -65535;
+  for (TPiece *p : group) {
+    minX = std::min(minX, p->X);
+    minY = std::min(minY, p->Y);
+    maxX = std::max(maxX, p->X + p->Width);
+    maxY = std::max(maxY, p->Y + p->Height);
+  }
+  int dx = 0, dy = 0;
+  if (maxY < 0)
+    dy = start.Height - maxY;
+  if (maxX < 0)
+    dx = start.Width - maxX;
+  if (minX > Width())
+    dx = -(minX - Width() + start.Width);
+  if (minY > Height())
+    dy = -(minY - Height() + start.Height);
+  for (TPiece *p : group) {
+    p->X += dx;
+    p->Y += dy;
+    p->Visited &= ~uint8_t(2);
+  }
+}
+
+void TPzCustomJigsawBoard::Normalize() {
+  for (auto &row : FPieces)
+    for (TPiece &q : row) {
+      q.Visited = q.InGroup ? 1 : 0;
+      q.InGroup = 0;
+    }
+  // A snap that moves a piece restarts the walk; every restart follows a real move onto
+  // a neighbour, and the number of restarts is bounded so that pieces that pull each
+  // other back and forth cannot hold the game in an endless loop.
+  int restarts = 0;
+  const int maxRestarts = 4 * std::max(PieceCount(), 1);
+  for (size_t i = 0; i < FZOrder.size(); ++i) {
+    TPiece &p = Piece(FZOrder[i].Col, FZOrder[i].Row);
+    if (p.Joined) {
+      BringGroupBack(p);
+      TPoint target;
+      if (FindSnap(p, target) && (target.X != p.X || target.Y != p.Y) && restarts < maxRestarts) {
+        p.X = target.X;
+        p.Y = target.Y;
+        ++restarts;
+        i = size_t(-1);
+      }
+    } else {
+      Clamp(p);
+    }
+  }
+  for (auto &row : FPieces)
+    for (TPiece &q : row) {
+      q.InGroup = (q.Visited & 1) ? 1 : 0;
+      q.Visited = 0;
+    }
+}
+
+void TPzCustomJigsawBoard::CheckWin() {
+  if (FZOrder.empty())
+    return;
+  for (auto &row : FPieces)
+    for (TPiece &q : row)
+      q.Visited = 0;
+  int visited = 0;
+  std::vector<TPiece *> todo{&Piece(FZOrder[0].Col, FZOrder[0].Row)};
+  todo[0]->Visited = 1;
+  while (!todo.empty()) {
+    TPiece *p = todo.back();
+    todo.pop_back();
+    ++visited;
+    if (!p->Joined)
+      continue;
+    for (TPiece *n : NeighboursOf(*this, *p))
+      if (n && !n->Visited && IsConnected(*p, *n)) {
+        n->Visited = 1;
+        todo.push_back(n);
+      }
+  }
+  for (auto &row : FPieces)
+    for (TPiece &q : row)
+      q.Visited = 0;
+  if (visited != PieceCount() || FWon || FLost)
+    return;
+  FWon = 1;
+  Notify(kBoardWinNotify, kBoardWin);
+  Invalidate();
+  if (OnWin)
+    OnWin(this);
+}
