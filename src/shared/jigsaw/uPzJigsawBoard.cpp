@@ -192,13 +192,16 @@ void TPzCustomJigsawBoard::Paint() {
     return;
   // Pieces are drawn in board coordinates; the board's screen offset shifts them.
   const TRect screen = GetScreenRect();
-  const auto drawAt = [&](TPiece &p, uint8_t alpha) {
+  const auto atScreen = [&](TPiece &p, const auto &draw) {
     const int x = p.X, y = p.Y;
     p.X += screen.Left;
     p.Y += screen.Top;
-    DrawPieceSprite(*buffer, FWork, p, alpha);
+    draw(p);
     p.X = x;
     p.Y = y;
+  };
+  const auto drawAt = [&](TPiece &p, uint8_t alpha) {
+    atScreen(p, [&](TPiece &q) { DrawPieceSprite(*buffer, FWork, q, alpha); });
   };
   for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
     TPiece &p = Piece(it->Col, it->Row);
@@ -219,14 +222,8 @@ void TPzCustomJigsawBoard::Paint() {
   } else {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
-      if (p.Visible && p.InGroup) {
-        const int x = p.X, y = p.Y;
-        p.X += screen.Left;
-        p.Y += screen.Top;
-        DrawPieceShadow(*buffer, FShadowWork, p, EdgeShade);
-        p.X = x;
-        p.Y = y;
-      }
+      if (p.Visible && p.InGroup)
+        atScreen(p, [&](TPiece &q) { DrawPieceShadow(*buffer, FShadowWork, q, EdgeShade); });
     }
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
