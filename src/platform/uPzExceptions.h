@@ -46,3 +46,21 @@ class EInvalidGraphic : public Exception {
 public:
   using Exception::Exception;
 };
+
+/// A programming error caught at run time: a fixed message and the unit that checked it
+/// (for example "Unknown media format" from "Shared\Sound\uPzSoundEngine").
+class EAssertionFailed : public Exception {
+public:
+  EAssertionFailed(std::string message, std::string unit)
+      : Exception(std::move(message)), FUnit(std::move(unit)) {}
+  const std::string &Unit() const noexcept { return FUnit; }
+
+private:
+  std::string FUnit;
+};
+
+/// Raises EAssertionFailed with message and unit unless condition holds.
+inline void PzAssert(bool condition, const char *message, const char *unit) {
+  if (!condition)
+    throw EAssertionFailed(message, unit);
+}
