@@ -87,16 +87,32 @@ public:
   std::function<void(char &key)> OnKeyPress;
 };
 
-/// Plays one sound or music file.
+/// What a media device is doing.
+enum class TMediaMode : uint8_t { mpNotReady, mpStopped, mpPlaying, mpSeeking, mpPaused, mpOpen };
+
+/// Plays one sound or music file (WAV, MIDI, MP3 or WMA). A device whose file failed to
+/// load stays silent: Play does nothing and it never reports playing.
 class IMediaDevice {
 public:
   virtual ~IMediaDevice() = default;
   /// Loads a file; false when it cannot be played.
   virtual bool Open(const std::string &fileName) = 0;
+  /// Plays from the current position.
   virtual void Play() = 0;
+  /// Ends playback and goes back to the start.
   virtual void Stop() = 0;
+  /// Holds playback at the current position; Resume goes on from there.
+  virtual void Pause() = 0;
+  virtual void Resume() = 0;
+  /// Moves to a position in milliseconds; playback, when running, goes on from there.
+  virtual void Seek(int64_t positionMs) = 0;
+  /// Stops and releases the file.
   virtual void Close() = 0;
-  virtual bool IsPlaying() const = 0;
+  virtual TMediaMode Mode() const = 0;
+  bool IsPlaying() const { return Mode() == TMediaMode::mpPlaying; }
+  /// Milliseconds; 0 while unknown.
+  virtual int64_t Position() const = 0;
+  virtual int64_t Length() const = 0;
   /// Called on the main thread when the media has played to its end.
   std::function<void()> OnEnded;
 };
@@ -164,7 +180,7 @@ struct THostServices {
   IShell *Shell = nullptr;
   IClock *Clock = nullptr;
   IClipboard *Clipboard = nullptr;
-  /// Makes a media device for one player.
+  /// Makes a media device for one player, which owns it; unset, players stay silent.
   std::function<IMediaDevice *()> CreateMediaDevice;
   /// Makes the control that shows the graphic engine's buffer, as a child of parent
   /// (which may be null).
