@@ -20,6 +20,7 @@ public:
   void SendAppMessage(uint32_t msg, int32_t &wParam, int32_t &lParam) override {
     Messages.push_back({int32_t(msg), wParam, lParam});
   }
+  void StopSounds() override {}
   std::vector<std::vector<int32_t>> Messages;
 };
 

@@ -21,6 +21,7 @@ public:
     EXPECT_EQ(msg, kAppMessage);
     Messages.emplace_back(wParam, lParam);
   }
+  void StopSounds() override {}
   int Count(int32_t w, int32_t l) const {
     int n = 0;
     for (const auto &m : Messages)
