@@ -55,18 +55,23 @@ bool THighScore::LoadFromStream(TStream &stream) {
       break;
     if (tag < kFirstSection || tag >= kFirstSection + kHighScoreCategories)
       continue; // an unknown tag is passed over as its two bytes
-    std::vector<THighScoreData> &table = FTables[size_t(tag - kFirstSection)];
-    table.clear();
+    // The section decides the table; the Level byte of its entries follows it. A section
+    // that ends early leaves its table as it was.
+    const uint8_t code = uint8_t(tag - kFirstSection);
     r.U32(); // the section's length, not needed
     const uint32_t count = r.U32();
     r.Need(uint64_t(count) * kMinEntry);
+    std::vector<THighScoreData> table;
+    table.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
       THighScoreData e;
       e.Name = r.String();
       e.Time = r.I32();
-      e.Level = r.U8();
+      r.U8();
+      e.Level = code;
       table.push_back(std::move(e));
     }
+    FTables[code] = std::move(table);
   }
   FModified = false;
   return true;

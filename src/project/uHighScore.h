@@ -35,7 +35,9 @@ public:
   bool Modified() const { return FModified; }
 
   /// Replaces the tables of the sections found; a stream without "HGSC" changes nothing
-  /// and answers false. Raises EReadError for a short stream; the tables read stay.
+  /// and answers false. An entry takes the category of its section, whatever its own Level
+  /// byte says. Raises EReadError for a short stream; the tables read before stay and the
+  /// table of the section cut short keeps what it held.
   bool LoadFromStream(TStream &stream);
   void SaveToStream(TStream &stream) const;
   bool LoadFromFile(const std::string &fileName);
