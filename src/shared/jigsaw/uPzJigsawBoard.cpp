@@ -7,6 +7,7 @@
 #include "uPzGUIInput.h"
 #include "uPzPieceDraw.h"
 #include "uPzThreadTimer.h"
+#include "uPzTransforms.h"
 
 const TPzClassInfo &TPzCustomJigsawBoard::StaticClassInfo() {
   static const TPzClassInfo info =
@@ -214,11 +215,10 @@ void TPzCustomJigsawBoard::Paint() {
       drawAt(p, 128);
   }
   if (RotatingCount() > 0) {
-    // The turning piece is drawn at its place; the animation only shows the steps.
     for (auto &row : FPieces)
       for (TPiece &p : row)
         if (p.Visible && p.Rotating)
-          drawAt(p, 255);
+          DrawTurning(*buffer, p, screen.Left, screen.Top);
   } else {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
@@ -245,4 +245,33 @@ void TPzCustomJigsawBoard::Paint() {
     if (p.Visible && p.AutoMoving)
       drawAt(p, p.Marked ? 128 : 255);
   }
+}
+
+void TPzCustomJigsawBoard::DrawTurning(TBitmap32 &buffer, const TPiece &p, int offX, int offY) {
+  // The sprite of the rotation the piece turns from, turned by Angle about the pivot on a
+  // transparent canvas three times its size whose middle cell is the sprite's place.
+  const int prev = (p.Rotation + 3) & 3;
+  const std::vector<uint8_t> &sprite = p.Sprites[size_t(prev)];
+  const int w = p.RotatedWidth(prev), h = p.RotatedHeight(prev);
+  if (sprite.empty() || w <= 0 || h <= 0)
+    return;
+  if (FRotWork.Width() != w || FRotWork.Height() != h)
+    FRotWork.SetSize(w, h);
+  const size_t n = size_t(w) * size_t(h);
+  const size_t written = TRLE::DecodeInto(sprite.data(), sprite.size(), FRotWork.Bits(), n) / 4;
+  std::fill(FRotWork.Bits() + written, FRotWork.Bits() + n, TColor32(0));
+  FRotWork.DrawMode = TDrawMode::dmBlend;
+  FRotWork.MasterAlpha = 255;
+  FRotWork.Resampler = TResamplerKind::rkLinear;
+  if (FRotCanvas.Width() != 3 * w || FRotCanvas.Height() != 3 * h)
+    FRotCanvas.SetSize(3 * w, 3 * h);
+  else
+    FRotCanvas.Clear(0);
+  FTransform.Clear();
+  FTransform.Translate(w, h);
+  FTransform.Rotate(w + p.PivotX, h + p.PivotY, p.Angle);
+  Transform(FRotCanvas, FRotWork, FTransform);
+  FRotCanvas.DrawMode = TDrawMode::dmBlend;
+  FRotCanvas.MasterAlpha = 255;
+  buffer.Draw(offX + p.X - w, offY + p.Y - h, FRotCanvas);
 }

@@ -9,6 +9,7 @@
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzThreadTimer.h"
+#include "uPzTransforms.h"
 #include "uRLE.h"
 
 class TPzCustomJigsawProject;
@@ -133,6 +134,8 @@ protected:
   void ShowPopup(int x, int y);
   void StartRotation(TPiece &piece, int mx, int my);
   void FinishRotation(TPiece &piece);
+  /// Draws a turning piece at its angle, shifted by the board's screen offset.
+  void DrawTurning(TBitmap32 &buffer, const TPiece &piece, int offX, int offY);
   TPzThreadTimer &Timer();
   /// Shift bits of the input codes in the host set.
   static TShiftState HostShift(uint8_t shift);
@@ -144,6 +147,8 @@ protected:
   TBitmap32 FWork;
   TBitmap32 FRotWork;
   TBitmap32 FShadowWork;
+  TBitmap32 FRotCanvas;
+  TAffineTransformation FTransform;
   int32_t FLastCol = -1;
   int32_t FLastRow = -1;
   TPoint FAnchor{0, 0};

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "uPzJigsawBoard.h"
+#include "uPzGUIApplicationIntf.h"
 #include "uPzGUIInput.h"
 
 namespace {
@@ -245,6 +246,8 @@ void TPzCustomJigsawBoard::CheckWin() {
   if (visited != PieceCount() || FWon || FLost)
     return;
   FWon = 1;
+  if (Application())
+    Application()->StopSounds();
   Notify(kBoardWinNotify, kBoardWin);
   Invalidate();
   if (OnWin)

@@ -1,0 +1,252 @@
+// Drawing of the board: every frame is compared pixel for pixel with a plain rendering
+// built here from decoded sprites and the one-pixel blend.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "JigsawBoardFixture.h"
+#include "gui/GUITestHelpers.h"
+#include "uPzGUIApplicationIntf.h"
+#include "uRLE.h"
+
+using namespace jigsaw_test;
+
+namespace {
+
+constexpr int kBufW = 460, kBufH = 360;
+constexpr int kOffX = 30, kOffY = 20; // the board's place on the screen
+
+/// An opaque background whose pixels differ, so that misplaced drawing shows.
+TBitmap32 Background() {
+  TBitmap32 b(kBufW, kBufH);
+  for (int y = 0; y < kBufH; ++y)
+    for (int x = 0; x < kBufW; ++x)
+      b.SetPixel(x, y, Color32(uint8_t(x * 3), uint8_t(y * 5), uint8_t(x + y)));
+  return b;
+}
+
+class BoardPaintTest : public BoardTest {
+protected:
+  void SetUp() override {
+    HostServices().CreatePaintBox = [this](THostWidget *) {
+      FPaintBox = new TFakePaintBox;
+      return FPaintBox;
+    };
+    GR32GraphicEngine().FreeControl();
+    GR32GraphicEngine().CreateControl(nullptr);
+    GR32GraphicEngine().SetSize(kBufW, kBufH);
+    BoardTest::SetUp();
+    Board->MoveTo(kOffX, kOffY);
+  }
+  void TearDown() override {
+    BoardTest::TearDown();
+    GR32GraphicEngine().FreeControl();
+    HostServices().CreatePaintBox = nullptr;
+  }
+
+  TBitmap32 &Buffer() { return *GR32GraphicEngine().GetBuffer(); }
+  /// Paints the board over a fresh background and answers the frame.
+  TBitmap32 Frame() {
+    Buffer() = Background();
+    Board->Paint();
+    return Buffer();
+  }
+
+  /// The plain rendering: the sprite decoded whole and blended pixel by pixel.
+  static void BlendSprite(TBitmap32 &into, const TPiece &p, uint8_t alpha) {
+    const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
+    TRLE coder;
+    coder.Decode(p.Sprites[size_t(k)].data(), p.Sprites[size_t(k)].size(), size_t(w) * size_t(h) * 4);
+    BlendPixels(into, coder.Raw(), w, h, kOffX + p.X, kOffY + p.Y, alpha);
+  }
+  static void BlendShadow(TBitmap32 &into, const TPiece &p) {
+    const int k = p.Rotation & 3;
+    ASSERT_TRUE(p.HasShadow(k));
+    BlendPixels(into, p.Shadows[size_t(k)].data(), p.RotatedWidth(k), p.RotatedHeight(k),
+                kOffX + p.X + 4, kOffY + p.Y + 4, 255);
+  }
+  static void BlendPixels(TBitmap32 &into, const TColor32 *src, int w, int h, int x0, int y0,
+                          uint8_t alpha) {
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const int bx = x0 + x, by = y0 + y;
+        if (bx >= 0 && by >= 0 && bx < into.Width() && by < into.Height())
+          into.SetPixel(bx, by, BlendPixel(src[y * w + x], into.Pixel(bx, by), alpha));
+      }
+  }
+  /// Draws the pieces that pass the filter from back to front.
+  template <class F> void BlendBackToFront(TBitmap32 &into, F pick) {
+    const auto &z = Board->ZOrder();
+    for (auto it = z.rbegin(); it != z.rend(); ++it) {
+      const TPiece &p = Board->Piece(it->Col, it->Row);
+      if (p.Visible && pick(p) >= 0)
+        BlendSprite(into, p, uint8_t(pick(p)));
+    }
+  }
+  /// Lays the pieces over each other, partly off the buffer.
+  void Pile() {
+    const int places[9][2] = {{-15, 40}, {5, 50},   {25, 30},  {200, 100}, {212, 108},
+                              {224, 96}, {400, 250}, {-80, -70}, {140, 290}};
+    for (int i = 0; i < 9; ++i) {
+      TPiece &p = Board->Piece(i % 3, i / 3);
+      p.X = places[i][0];
+      p.Y = places[i][1];
+    }
+    Board->Piece(1, 1).Rotation = 1;
+    Board->Piece(2, 1).Rotation = 2;
+    Board->Piece(0, 2).Rotation = 3;
+    Board->BringToFront(1, 1);
+  }
+  void ExpectSame(const TBitmap32 &got, const TBitmap32 &want, int tolerance = 0) {
+    int bad = 0;
+    for (int y = 0; y < want.Height(); ++y)
+      for (int x = 0; x < want.Width(); ++x) {
+        const TColor32 a = got.Pixel(x, y), b = want.Pixel(x, y);
+        for (int s = 0; s < 32; s += 8)
+          if (std::abs(int((a >> s) & 0xFF) - int((b >> s) & 0xFF)) > tolerance) {
+            if (++bad <= 3)
+              ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << a << " != " << b;
+            break;
+          }
+      }
+    EXPECT_EQ(bad, 0);
+  }
+
+  TFakePaintBox *FPaintBox = nullptr;
+};
+
+} // namespace
+
+TEST_F(BoardPaintTest, LoosePiecesAndMarkedOnesAtHalfOpacity) {
+  Pile();
+  Board->Piece(2, 0).Marked = 1;
+  Board->Piece(1, 1).Marked = 1;
+  TBitmap32 want = Background();
+  BlendBackToFront(want, [](const TPiece &p) { return p.Marked ? -1 : 255; });
+  BlendBackToFront(want, [](const TPiece &p) { return p.Marked ? 128 : -1; });
+  ExpectSame(Frame(), want);
+  // A hidden piece is not drawn.
+  Board->Piece(0, 0).Visible = 0;
+  want = Background();
+  BlendBackToFront(want, [](const TPiece &p) { return p.Marked ? -1 : 255; });
+  BlendBackToFront(want, [](const TPiece &p) { return p.Marked ? 128 : -1; });
+  ExpectSame(Frame(), want);
+}
+
+TEST_F(BoardPaintTest, HeldGroupWithShadowsInFrontOfTheRest) {
+  Pile();
+  // (0,1) and (1,1) join, then the group is held with (0,1) marked.
+  TPiece &a = Board->Piece(0, 1), &b = Board->Piece(1, 1);
+  b.Rotation = 0;
+  a.Rotation = 0;
+  const TPoint h = Board->RotatedHomeTopLeft(a), hb = Board->RotatedHomeTopLeft(b);
+  a.X = 180;
+  a.Y = 120;
+  b.X = a.X - h.X + hb.X;
+  b.Y = a.Y - h.Y + hb.Y;
+  a.Joined = b.Joined = 1;
+  Board->Piece(2, 1).Rotation = 1; // its shadow for this rotation does not exist yet
+  Board->Piece(2, 1).Shadows = {};
+  Board->Piece(2, 1).Joined = 0;
+  Board->PickGroup(a);
+  Board->Piece(2, 1).InGroup = 1;
+  a.Marked = 1;
+  ASSERT_EQ(Board->GroupCount(), 3);
+  const TBitmap32 got = Frame();
+  TBitmap32 want = Background();
+  BlendBackToFront(want, [](const TPiece &p) { return p.InGroup ? -1 : 255; });
+  const auto &z = Board->ZOrder();
+  for (auto it = z.rbegin(); it != z.rend(); ++it)
+    if (Board->Piece(it->Col, it->Row).InGroup)
+      BlendShadow(want, Board->Piece(it->Col, it->Row));
+  BlendBackToFront(want, [](const TPiece &p) { return p.InGroup ? (p.Marked ? 128 : 255) : -1; });
+  ExpectSame(got, want);
+  EXPECT_TRUE(Board->Piece(2, 1).HasShadow(1)) << "made on first need and kept";
+}
+
+TEST_F(BoardPaintTest, AutomaticMovesAreDrawnLast) {
+  Pile();
+  Board->Piece(0, 0).AutoMoving = 1;
+  Board->Piece(0, 0).Marked = 1;
+  Board->Piece(1, 0).AutoMoving = 1;
+  TBitmap32 want = Background();
+  BlendBackToFront(want, [](const TPiece &p) { return p.AutoMoving ? -1 : 255; });
+  BlendBackToFront(want, [](const TPiece &p) { return p.AutoMoving ? (p.Marked ? 128 : 255) : -1; });
+  ExpectSame(Frame(), want);
+}
+
+TEST_F(BoardPaintTest, RubberBandIsATranslucentRedBoxWithAnOpaqueFrame) {
+  const TPoint from{5, 5};
+  ASSERT_EQ(Board->PieceAt(from.X, from.Y), nullptr);
+  Mouse(kGUIMouseDown, kGUIButtonLeft, from);
+  EXPECT_EQ(Frame().Pixel(kOffX + 5, kOffY + 5), Background().Pixel(kOffX + 5, kOffY + 5))
+      << "an empty band is not drawn";
+  Mouse(kGUIMouseMove, kGUIButtonNone, {15, 12});
+  const TBitmap32 got = Frame(), bg = Background();
+  EXPECT_EQ(got.Pixel(kOffX + 5, kOffY + 5), 0xFFFF0000u);
+  EXPECT_EQ(got.Pixel(kOffX + 14, kOffY + 8), 0xFFFF0000u);
+  EXPECT_EQ(got.Pixel(kOffX + 9, kOffY + 8), BlendPixel(0x40FF0000u, bg.Pixel(kOffX + 9, kOffY + 8)));
+  EXPECT_EQ(got.Pixel(kOffX + 15, kOffY + 8), bg.Pixel(kOffX + 15, kOffY + 8));
+}
+
+TEST_F(BoardPaintTest, NothingIsDrawnWhilePausedOrStopped) {
+  Board->Pause();
+  ExpectSame(Frame(), Background());
+  Board->Resume();
+  EXPECT_NE(Frame().Pixel(kOffX + Grip(1, 1).X, kOffY + Grip(1, 1).Y),
+            Background().Pixel(kOffX + Grip(1, 1).X, kOffY + Grip(1, 1).Y));
+  Board->Stop();
+  ExpectSame(Frame(), Background());
+}
+
+TEST_F(BoardPaintTest, ATurnDrawnAtNinetyDegreesLooksLikeTheFinishedTurn) {
+  TPiece &p = Board->Piece(1, 1);
+  const int pivotX = 7, pivotY = 11, prevH = p.RotatedHeight(0);
+  // A turn that has reached -90 degrees, not yet finished...
+  p.Rotation = 1;
+  p.Rotating = 1;
+  p.Angle = -90;
+  p.PivotX = pivotX;
+  p.PivotY = pivotY;
+  const TBitmap32 turning = Frame();
+  // ...and the piece after the turn.
+  const int x = p.X, y = p.Y;
+  p.Rotating = 0;
+  p.Angle = 0;
+  p.X = x + pivotX + pivotY - prevH;
+  p.Y = y + pivotY - pivotX;
+  ExpectSame(turning, Frame(), 1);
+  // At 0 degrees the old sprite lies where it was.
+  p.X = x;
+  p.Y = y;
+  p.Rotating = 1;
+  const TBitmap32 start = Frame();
+  p.Rotation = 0;
+  p.Rotating = 0;
+  ExpectSame(start, Frame(), 1);
+}
+
+TEST_F(BoardPaintTest, AHalfwayTurnKeepsThePivotAndTheArea) {
+  TPiece &p = Board->Piece(1, 1);
+  const TBitmap32 still = Frame();
+  const TBitmap32 bg = Background();
+  int area = 0;
+  for (int y = 0; y < kBufH; ++y)
+    for (int x = 0; x < kBufW; ++x)
+      area += still.Pixel(x, y) != bg.Pixel(x, y);
+  p.Rotation = 1;
+  p.Rotating = 1;
+  p.Angle = -40;
+  p.PivotX = p.Width / 2;
+  p.PivotY = p.Height / 2;
+  const TBitmap32 turned = Frame();
+  int turnedArea = 0;
+  for (int y = 0; y < kBufH; ++y)
+    for (int x = 0; x < kBufW; ++x)
+      turnedArea += turned.Pixel(x, y) != bg.Pixel(x, y);
+  EXPECT_NEAR(turnedArea, area, area / 8);
+  const int cx = kOffX + p.X + int(p.PivotX), cy = kOffY + p.Y + int(p.PivotY);
+  const TColor32 a = turned.Pixel(cx, cy), b = still.Pixel(cx, cy);
+  for (int s = 0; s < 24; s += 8)
+    EXPECT_NEAR(int((a >> s) & 0xFF), int((b >> s) & 0xFF), 3) << "the pivot stays put";
+}
