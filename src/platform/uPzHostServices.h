@@ -87,8 +87,8 @@ public:
   std::function<void(char &key)> OnKeyPress;
 };
 
-/// What a media device is doing.
-enum class TMediaMode : uint8_t { mpNotReady, mpStopped, mpPlaying, mpSeeking, mpPaused, mpOpen };
+/// What a media device is doing; mpOpen: the file is still loading.
+enum class TMediaMode : uint8_t { mpNotReady, mpStopped, mpPlaying, mpPaused, mpOpen };
 
 /// Plays one sound or music file (WAV, MIDI, MP3 or WMA). A device whose file failed to
 /// load stays silent: Play does nothing and it never reports playing.
@@ -113,8 +113,10 @@ public:
   /// Milliseconds; 0 while unknown.
   virtual int64_t Position() const = 0;
   virtual int64_t Length() const = 0;
-  /// Called on the main thread when the media has played to its end.
-  std::function<void()> OnEnded;
+  /// Called on the main thread when playback has reached the end of the media, when a
+  /// start that waited for the file to load has begun, and when loading has failed; the
+  /// receiver reads Mode to tell which.
+  std::function<void()> OnNotify;
 };
 
 enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };

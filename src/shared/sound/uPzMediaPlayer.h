@@ -54,7 +54,7 @@ public:
   /// Stops and releases the file.
   void Close();
 
-  /// The device reported that playback ended (runs on the main thread).
+  /// The device's notification (main thread): playback ended, began late or failed.
   void Notify();
   /// One tick of the loop watch.
   void LoopWatch();
