@@ -1,0 +1,173 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "uPzBitmap32.h"
+#include "uPzColors.h"
+#include "uPzGamesApplication.h"
+#include "uPzGeometry.h"
+#include "uPzJigsawTypes.h"
+
+class TJigsawFile;
+class TJigsawProject2;
+class TPzCustomThreadTimer;
+class TPzGUIAnimatedImage;
+class TPzGUIForm;
+class TPzGUIImage;
+class TPzGUIShapeControl;
+class TPzJigsawBoard;
+class TPzJigsawPieceCollection;
+class TRLE;
+
+/// The unit named by the assertions of the jigsaw application.
+inline constexpr const char *kJigsawApplicationUnit = "shared\\jigsaw\\uPzJigsawApplication";
+
+/// Guide modes: a flat colour, the picture in grey, the picture itself.
+constexpr uint8_t kGuideFlat = 1;
+constexpr uint8_t kGuideGrey = 2;
+constexpr uint8_t kGuidePicture = 3;
+
+/// Plays one picture of the project: cuts it into pieces with progress, builds the
+/// layers of the playing surface (wallpaper or grey background, guide image, board,
+/// preview window), runs the game clock and reports win, loss and every second.
+class TPzCustomJigsawApplication : public TPzCustomGamesApplication {
+public:
+  explicit TPzCustomJigsawApplication(TComponent *owner);
+  ~TPzCustomJigsawApplication() override;
+
+  static const TPzClassInfo &StaticClassInfo();
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+
+  // ---- overridden hooks ----
+  /// Inherited; a new jigsaw project gives the generator its outline, shade and edge
+  /// templates and the clock its time limit. Asserts "Setting project need client area".
+  void SetProject(TPzCustomProject *project) override;
+  /// Inherited; makes the root of the GUI tree.
+  void CreateObjects() override;
+  /// Inherited; frees the GUI tree.
+  void DestroyObjects() override;
+  /// The win sound (event 107, looped) is swallowed after solve commands.
+  void HandleAppMessage(uint32_t msg, int32_t &wParam, int32_t &lParam) override;
+  /// Sounds, settings, pieces, wallpaper, guide, board, then the framework's prepare.
+  /// Asserts "Client Area not defined".
+  void Prepare() override;
+  /// Lays the layers out, starts the board and the clock, shows the preview window.
+  void Start() override;
+  /// Clock off, preview hidden (remembered), board paused.
+  void Pause() override;
+  /// Preview shown again when it was, clock on, board resumed.
+  void Resume() override;
+  /// Clock off at 0 seconds; the game is finished.
+  void Stop() override;
+  /// Back to no game: no picture, pieces, layers, saved game or solves.
+  void Unprepare() override;
+
+  // ---- the game ----
+  /// Cuts the picture into the pieces with progress. Asserts "Bitmap not spesified".
+  void CreatePieces();
+  void BuildWallpaper();
+  void BuildGuide();
+  void CreateBoard();
+  /// Level and time from the saved game, whose pieces the next Prepare restores.
+  void RestoreFrom(const TJigsawFile &savedGame);
+  /// While the board runs: shows only the outer ring and the joined pieces, or all.
+  void SetBorderOnly(bool on);
+  bool BorderOnly() const { return FBorderOnly; }
+  /// Flips the guide image's visibility; answers it (false without a guide image).
+  bool ToggleGuide();
+  /// One second of the game clock.
+  void ClockTick();
+  /// Stops the sounds (the board asks for it when the puzzle is won).
+  void StopSounds() override { TPzCustomGamesApplication::StopSounds(); }
+
+  // ---- settings the main window gives ----
+  TBitmap32 &PictureBitmap() { return *FPictureBitmap; }
+  void SetPicture(const TBitmap32 &picture) { FPictureBitmap->Assign(picture); }
+  const std::string &PictureName() const { return FPictureName; }
+  void SetPictureName(const std::string &name) { FPictureName = name; }
+  uint8_t Level() const { return FLevel; }
+  void SetLevel(uint8_t level) { FLevel = level; }
+  /// Left, top, right, bottom of the board in the client area; all zero for the whole.
+  TRect PlayRect() const { return FPlayRect; }
+  void SetPlayRect(const TRect &rect) { FPlayRect = rect; }
+  /// Not owned; restored by the next Prepare.
+  const TJigsawFile *SavedGame() const { return FSavedGame; }
+  void SetSavedGame(const TJigsawFile *savedGame) { FSavedGame = savedGame; }
+  int32_t SolvedCount() const { return FSolvedCount; }
+  void SetSolvedCount(int32_t count) { FSolvedCount = count; }
+
+  // ---- state ----
+  int32_t Seconds() const { return FSeconds; }
+  void SetSeconds(int32_t seconds) { FSeconds = seconds; }
+  bool CountDown() const { return FCountDown; }
+  bool NoRotation() const { return FNoRotation; }
+  bool Restoring() const { return FRestoring; }
+  /// Set by the win (board or main window), Stop and the time-out; cleared by Start. The
+  /// clock of a finished game stands still.
+  bool Finished() const { return FFinished; }
+  void SetFinished(bool finished) { FFinished = finished; }
+  TJigsawProject2 *JigsawProject() const { return FJigsawProject; }
+  TPzJigsawBoard *Board() const { return FBoard; }
+  TPzGUIAnimatedImage *Wallpaper() const { return FWallpaper; }
+  TPzGUIShapeControl *Background() const { return FBackground; }
+  TPzGUIAnimatedImage *Guide() const { return FGuide; }
+  TPzGUIForm *PreviewWindow() const { return FPreviewWindow; }
+  TPzGUIImage *PreviewImage() const { return FPreviewImage; }
+  TPzJigsawPieceCollection &Generator() { return *FGenerator; }
+  TPieces &Pieces() { return FPieces; }
+  uint8_t GuideMode() const { return FGuideMode; }
+  TColor GuideColor() const { return FGuideColor; }
+  uint8_t GuideAlpha() const { return FGuideAlpha; }
+  TPzCustomThreadTimer &Clock() { return *FClock; }
+
+  /// Handed to the board: the puzzle is finished.
+  TNotifyEvent OnWin;
+  /// The count-down reached zero.
+  TNotifyEvent OnLose;
+  /// Every second of the clock while the board runs.
+  TNotifyEvent OnSecond;
+
+protected:
+  void Notification(TComponent *component, TOperation operation) override;
+  /// The project's translation of a fixed text, or the text itself.
+  std::string Translate(const std::string &key) const;
+  bool BoardRunning() const;
+
+  TPzJigsawBoard *FBoard = nullptr;
+  TPzGUIAnimatedImage *FWallpaper = nullptr;
+  TPzGUIShapeControl *FBackground = nullptr;
+  TPzGUIImage *FPreviewImage = nullptr;
+  TPzGUIForm *FPreviewWindow = nullptr;
+  TPzGUIAnimatedImage *FGuide = nullptr;
+  std::unique_ptr<TPzJigsawPieceCollection> FGenerator;
+  uint8_t FGuideMode = kGuideFlat;
+  TColor FGuideColor = TColor(0x3F3F3F);
+  uint8_t FGuideAlpha = 255;
+  TJigsawProject2 *FJigsawProject = nullptr;
+  std::unique_ptr<TRLE> FRLE;
+  std::unique_ptr<TBitmap32> FPictureBitmap;
+  TRect FPlayRect;
+  uint8_t FLevel = 0;
+  bool FRestoring = false;
+  TPieces FPieces;
+  bool FNoRotation = true;
+  bool FCountDown = false;
+  const TJigsawFile *FSavedGame = nullptr;
+  int32_t FSeconds = 0;
+  std::string FPictureName;
+  bool FBorderOnly = false;
+  bool FPreviewWasVisible = false;
+  std::unique_ptr<TPzCustomThreadTimer> FClock;
+  int32_t FSolvedCount = 0;
+  bool FFinished = false;
+};
+
+/// The jigsaw application the main window makes.
+class TPzJigsawApplication : public TPzCustomJigsawApplication {
+public:
+  using TPzCustomJigsawApplication::TPzCustomJigsawApplication;
+  static const TPzClassInfo &StaticClassInfo();
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+};

@@ -1,0 +1,106 @@
+// The layers of the playing surface: wallpaper or grey background, guide image, board.
+
+#include "uJigsawProject.h"
+#include "uPzGUIAnimatedImage.h"
+#include "uPzGUIShapeControl.h"
+#include "uPzJigsawApplication.h"
+#include "uPzJigsawBoard.h"
+#include "uPzPieceworks.h"
+
+namespace {
+constexpr TColor32 kBackgroundGrey = Color32(127, 127, 127);
+} // namespace
+
+void TPzCustomJigsawApplication::BuildWallpaper() {
+  if (FWallpaper)
+    FWallpaper->Free();
+  FWallpaper = nullptr;
+  if (FBackground)
+    FBackground->Free();
+  FBackground = nullptr;
+
+  const int clientWidth = FClientArea->ClientWidth(), clientHeight = FClientArea->ClientHeight();
+  TBMPData *picture = nullptr;
+  if (FJigsawProject) {
+    const int32_t index = FJigsawProject->WallpaperIndex;
+    if (index >= 0 && size_t(index) < FJigsawProject->Pictures.size() &&
+        IsWallpaperID(FJigsawProject->Pictures[size_t(index)]->ID))
+      picture = FJigsawProject->Pictures[size_t(index)].get();
+  }
+  if (!picture) {
+    FBackground = NewGUI<TPzGUIShapeControl>(FRoot.get());
+    FBackground->SetSize(clientWidth, clientHeight);
+    FBackground->BackgroundColor = kBackgroundGrey;
+    return;
+  }
+
+  uint8_t mode = kLayoutTopLeft;
+  for (const auto &rec : FJigsawProject->Wallpapers)
+    if (rec->PictureID == picture->ID) {
+      mode = uint8_t(rec->Style);
+      break;
+    }
+  FWallpaper = NewGUI<TPzGUIAnimatedImage>(FRoot.get());
+  FWallpaper->Stretch = true;
+  FWallpaper->SendToBack();
+  FWallpaper->SetMode(mode);
+  picture->Data.SetPosition(0);
+  FWallpaper->Frames().LoadPicture(picture->Data, true);
+  FWallpaper->SetSize(clientWidth, clientHeight);
+  FWallpaper->MoveTo(0, 0);
+}
+
+void TPzCustomJigsawApplication::BuildGuide() {
+  if (!FGuide) {
+    FGuide = NewGUI<TPzGUIAnimatedImage>(FRoot.get());
+    FGuide->BringToFront();
+  }
+  const TBitmap32 &grid = FGenerator->GridPicture;
+  FGuide->SetSize(grid.Width(), grid.Height());
+  FGuide->SetAlpha(FGuideAlpha);
+  TBitmap32 &target = *FGuide->Bitmap();
+  target.Clear(0);
+
+  TBitmap32 filtered = grid;
+  if (FGuideMode == kGuideFlat) {
+    filtered.Clear(Color32(FGuideColor));
+  } else if (FGuideMode == kGuideGrey) {
+    TColor32 *pixel = filtered.Bits();
+    const size_t count = size_t(filtered.Width()) * size_t(filtered.Height());
+    for (size_t i = 0; i < count; ++i)
+      if (pixel[i] != 0) {
+        const unsigned sum = ((pixel[i] >> 16) & 0xFF) + ((pixel[i] >> 8) & 0xFF) + (pixel[i] & 0xFF);
+        const uint8_t grey = uint8_t(sum / 3);
+        pixel[i] = Color32(grey, grey, grey);
+      }
+  }
+
+  TBitmap32 work;
+  for (const TPzPuzzlePieceItem &item : FGenerator->Items) {
+    FGenerator->RenderPiece(filtered, work, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
+                            item.RightTemplate, item.TopTemplate);
+    work.DrawMode = TDrawMode::dmBlend;
+    target.Draw(item.X, item.Y, work);
+  }
+}
+
+void TPzCustomJigsawApplication::CreateBoard() {
+  FBoard = NewGUI<TPzJigsawBoard>(FRoot.get());
+  const int columns = FGenerator->Columns(), rows = FGenerator->Rows();
+  FBoard->LoadPieces(FPieces, columns, rows);
+  FBoard->SetSize(FPlayRect.Right - FPlayRect.Left, FPlayRect.Bottom - FPlayRect.Top);
+  FBoard->MoveTo(FPlayRect.Left, FPlayRect.Top);
+  FBoard->Project = FJigsawProject;
+  FBoard->EdgeShade = FJigsawProject ? FJigsawProject->ShadeLevel : FGenerator->EdgeShade;
+  FBoard->CellWidth = columns > 0 ? FGenerator->GridWidth() / columns : 0;
+  FBoard->CellHeight = rows > 0 ? FGenerator->GridHeight() / rows : 0;
+  FBoard->NoRotation = FNoRotation ? 1 : 0;
+  FBoard->DragMode = !(FJigsawProject && (FJigsawProject->Options & kOptDragModeOff));
+  // The clock of a won game stands still from the moment of the win.
+  FBoard->OnWin = [this](TObject *sender) {
+    FFinished = true;
+    if (OnWin)
+      OnWin(sender);
+  };
+  static_cast<TPzGUIControl *>(FBoard)->BringToFront();
+}

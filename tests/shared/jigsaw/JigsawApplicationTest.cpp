@@ -1,0 +1,518 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "JigsawFixtures.h"
+#include "framework/AppTestHelpers.h"
+#include "uJigsawProject.h"
+#include "uLoadSave.h"
+#include "uPzGUIAnimatedImage.h"
+#include "uPzGUIForm.h"
+#include "uPzGUIInput.h"
+#include "uPzGUIShapeControl.h"
+#include "uPzJigsawApplication.h"
+#include "uPzJigsawBoard.h"
+#include "uPzJpegCodec.h"
+#include "uPzPieceworks.h"
+#include "uPzRandom.h"
+#include "uPzThreadTimer.h"
+
+using namespace jigsaw_test;
+
+using namespace app_test;
+
+namespace {
+
+using TReport = std::tuple<int, std::string, int>;
+
+/// A project of 20-pixel cells with templates that keep every pixel, an application on
+/// the 400 x 300 paint box, and the progress reports and callbacks it gives.
+class JigsawApplicationTest : public TAppHostTest {
+protected:
+  void SetUp() override {
+    TAppHostTest::SetUp();
+    RandSeed(3);
+    Project = std::make_unique<TJigsawProject2>(nullptr);
+    WriteTemplateBlock(Project->PieceTemplates, {{20, 20}},
+                       {KeepTemplate(20, 14, false, 0), KeepTemplate(14, 20, true, 0),
+                        KeepTemplate(20, 12, false, 0), KeepTemplate(12, 20, true, 0)});
+    Project->NoRotation = 1;
+    App = std::make_unique<TPzJigsawApplication>(nullptr);
+    App->SetOwnerForm(OwnerForm());
+    App->SetClientArea(&PaintBox());
+    App->OnProgress = [this](TObject *, int kind, const std::string &text, int pct) {
+      Reports.emplace_back(kind, text, pct);
+    };
+    App->OnSecond = [this](TObject *) { ++Seconds; };
+    App->OnLose = [this](TObject *) { ++Losses; };
+    App->OnWin = [this](TObject *) { ++Wins; };
+  }
+  void TearDown() override {
+    App.reset();
+    Project.reset();
+    TAppHostTest::TearDown();
+  }
+
+  /// Sets the project, the picture and level 0, and prepares.
+  void Prepare(const TBitmap32 &picture) {
+    App->SetProject(Project.get());
+    App->SetPicture(picture);
+    App->SetLevel(0);
+    App->Prepare();
+  }
+  void Prepare() { Prepare(RampPicture(60, 60)); }
+
+  /// Gives the project a sound under sound ID id for the slot.
+  void AddSlotSound(int slot, uint32_t id) {
+    auto wave = std::make_unique<TWaveData>();
+    wave->ID = id;
+    wave->Data.Bytes() = WavBytes();
+    Project->Sounds.push_back(std::move(wave));
+    Project->SoundFormats.Add(id, pzsfWAV);
+    Project->SoundEvents[size_t(slot)]->SoundIDs.push_back(id);
+  }
+
+  std::unique_ptr<TJigsawProject2> Project;
+  std::unique_ptr<TPzJigsawApplication> App;
+  std::vector<TReport> Reports;
+  int Seconds = 0;
+  int Losses = 0;
+  int Wins = 0;
+};
+
+// ---- preconditions ----
+
+TEST_F(JigsawApplicationTest, ProjectAndPrepareNeedTheClientArea) {
+  TPzJigsawApplication bare(nullptr);
+  try {
+    bare.SetProject(Project.get());
+    FAIL() << "a project was taken without a client area";
+  } catch (const EAssertionFailed &e) {
+    EXPECT_EQ(e.Message(), "Setting project need client area");
+    EXPECT_EQ(e.Unit(), "shared\\jigsaw\\uPzJigsawApplication");
+  }
+  bare.SetPicture(RampPicture(60, 60));
+  try {
+    bare.Prepare();
+    FAIL() << "prepared without a client area";
+  } catch (const EAssertionFailed &e) {
+    EXPECT_EQ(e.Message(), "Client Area not defined");
+  }
+}
+
+// ---- pieces and progress ----
+
+TEST_F(JigsawApplicationTest, PieceCreationReportsEveryPieceWithTranslatedTexts) {
+  Project->TextTable.Add("creating pieces=Teile werden geschnitten");
+  Project->TextTable.Add("OF=von");
+  Project->TextTable.Add("Finish=");
+  Prepare();
+  ASSERT_EQ(Reports.size(), 11u);
+  EXPECT_EQ(Reports.front(), (TReport{kProgressBegin, "Teile werden geschnitten", 0}));
+  const int percentages[] = {11, 22, 33, 44, 56, 67, 78, 89, 100};
+  for (int n = 1; n <= 9; ++n)
+    EXPECT_EQ(Reports[size_t(n)],
+              (TReport{kProgressStep, std::to_string(n) + " von 9", percentages[n - 1]}));
+  EXPECT_EQ(Reports.back(), (TReport{kProgressEnd, "Finish", 100}));
+}
+
+TEST_F(JigsawApplicationTest, HalfPercentagesRoundToTheEvenNeighbour) {
+  Prepare(RampPicture(80, 40));
+  ASSERT_EQ(App->Generator().Columns() * App->Generator().Rows(), 8);
+  std::vector<int> steps;
+  for (const auto &[kind, text, pct] : Reports)
+    if (kind == kProgressStep)
+      steps.push_back(pct);
+  EXPECT_EQ(steps, (std::vector<int>{12, 25, 38, 50, 62, 75, 88, 100}));
+}
+
+TEST_F(JigsawApplicationTest, AnErrorWhileCuttingStillClosesTheProgress) {
+  TJigsawFile wrongGrid;
+  wrongGrid.Columns = 5;
+  wrongGrid.Rows = 1;
+  wrongGrid.Level = 0;
+  wrongGrid.Records.resize(5);
+  App->SetSavedGame(&wrongGrid);
+  EXPECT_THROW(Prepare(), EJigsawFileError);
+  ASSERT_GE(Reports.size(), 2u);
+  EXPECT_EQ(Reports.front(), (TReport{kProgressBegin, "Creating pieces", 0}));
+  EXPECT_EQ(Reports.back(), (TReport{kProgressEnd, "Finish", 100}));
+
+  Reports.clear();
+  App->Unprepare();
+  try {
+    App->CreatePieces();
+    FAIL() << "pieces cut from no picture";
+  } catch (const EAssertionFailed &e) {
+    EXPECT_EQ(e.Message(), "Bitmap not spesified");
+    EXPECT_EQ(e.Unit(), "shared\\jigsaw\\uPzJigsawApplication");
+  }
+  EXPECT_TRUE(Reports.empty());
+}
+
+TEST_F(JigsawApplicationTest, EachPieceHasOneSpriteWithoutRotationAndFourWithIt) {
+  for (const uint8_t noRotation : {uint8_t(1), uint8_t(0)}) {
+    SCOPED_TRACE(int(noRotation));
+    App->Unprepare();
+    Project->NoRotation = noRotation;
+    Prepare();
+    EXPECT_EQ(App->NoRotation(), noRotation != 0);
+    EXPECT_EQ(App->Board()->NoRotation, noRotation);
+    const int expected = noRotation ? 1 : 4;
+    for (const auto &row : App->Board()->Pieces())
+      for (const TPiece &piece : row) {
+        int sprites = 0;
+        for (int k = 0; k < 4; ++k)
+          sprites += piece.HasSprite(k) ? 1 : 0;
+        EXPECT_EQ(sprites, expected);
+        if (noRotation)
+          EXPECT_EQ(piece.Rotation, 0);
+      }
+  }
+}
+
+TEST_F(JigsawApplicationTest, ARestoredGameTakesLevelTimeAndPiecesAndShadowsJoinedPiecesFully) {
+  Project->NoRotation = 0;
+  Prepare();
+  TJigsawFile saved;
+  saved.Columns = 3;
+  saved.Rows = 3;
+  saved.Level = 0;
+  saved.ElapsedTime = 77;
+  for (const auto &row : App->Pieces())
+    for (const TPiece &piece : row)
+      saved.Records.push_back(PieceRecordOf(piece));
+  saved.Records[0].Joined = 1;
+  saved.Records[0].Rotation = 1;
+  saved.Records[1].Joined = 0;
+  saved.Records[1].Rotation = 2;
+  saved.Records[4].X = 123;
+  const TBitmap32 picture = App->PictureBitmap();
+
+  App->Unprepare();
+  App->SetSavedGame(&saved);
+  Prepare(picture);
+  EXPECT_TRUE(App->Restoring());
+  EXPECT_EQ(App->Seconds(), 77);
+  EXPECT_EQ(App->Level(), 0);
+  const TPiece &joined = App->Board()->Piece(0, 0);
+  const TPiece &loose = App->Board()->Piece(1, 0);
+  EXPECT_EQ(joined.Rotation, 1);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(joined.HasShadow(k)) << k;
+    EXPECT_EQ(loose.HasShadow(k), k == 2) << k;
+  }
+  EXPECT_EQ(App->Board()->Piece(1, 1).X, 123);
+}
+
+// ---- the clock ----
+
+TEST_F(JigsawApplicationTest, TheCountDownLosesOnTheTickThatReachesZero) {
+  Project->TimeLimitOn = 1;
+  Project->TimeLimit = 3;
+  AddSlotSound(5, 55);
+  Prepare();
+  App->Start();
+  EXPECT_TRUE(App->CountDown());
+  EXPECT_EQ(App->Seconds(), 3);
+  App->ClockTick();
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 1);
+  EXPECT_EQ(Losses, 0);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 106)->Mode(), TMediaMode::mpStopped);
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 0);
+  EXPECT_EQ(Losses, 1);
+  EXPECT_EQ(Seconds, 3);
+  EXPECT_EQ(App->Board()->State(), kLayerStopped);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 106)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_FALSE(App->Sounds().Find(106)->Looping());
+  EXPECT_TRUE(App->Finished());
+  App->ClockTick();
+  EXPECT_EQ(Losses, 1);
+  EXPECT_EQ(App->Seconds(), 0);
+}
+
+TEST_F(JigsawApplicationTest, ATimeLimitOfZeroCountsBelowZeroAndNeverLoses) {
+  Project->TimeLimitOn = 1;
+  Project->TimeLimit = 0;
+  Prepare();
+  App->Start();
+  for (int i = 0; i < 5; ++i)
+    App->ClockTick();
+  EXPECT_EQ(App->Seconds(), -5);
+  EXPECT_EQ(Losses, 0);
+  EXPECT_EQ(Seconds, 5);
+}
+
+TEST_F(JigsawApplicationTest, TheClockCountsUpFromTheStartAndReportsWhileTheBoardRuns) {
+  Prepare();
+  EXPECT_FALSE(App->Clock().Enabled());
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 0) << "no game is running before the start";
+  App->Start();
+  EXPECT_TRUE(App->Clock().Enabled());
+  App->ClockTick();
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 2);
+  EXPECT_EQ(Seconds, 2);
+  App->Board()->Stop();
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 3) << "the time goes on while the board is stopped";
+  EXPECT_EQ(Seconds, 2) << "but is not reported";
+}
+
+TEST_F(JigsawApplicationTest, PauseKeepsTheClockAndThePreviewForTheResume) {
+  Prepare();
+  App->Start();
+  App->ClockTick();
+  App->ClockTick();
+  ASSERT_TRUE(App->PreviewWindow()->Visible());
+  App->Pause();
+  EXPECT_FALSE(App->Clock().Enabled());
+  EXPECT_FALSE(App->PreviewWindow()->Visible());
+  EXPECT_EQ(App->Board()->State(), kLayerPaused);
+  EXPECT_EQ(App->Seconds(), 2);
+  App->Resume();
+  EXPECT_TRUE(App->Clock().Enabled());
+  EXPECT_TRUE(App->PreviewWindow()->Visible());
+  EXPECT_EQ(App->Board()->State(), kLayerRunning);
+  App->ClockTick();
+  EXPECT_EQ(App->Seconds(), 3);
+
+  // A preview the player had closed stays closed.
+  App->PreviewWindow()->Hide();
+  App->Pause();
+  App->Resume();
+  EXPECT_FALSE(App->PreviewWindow()->Visible());
+}
+
+TEST_F(JigsawApplicationTest, AWonGameStopsItsClock) {
+  for (const bool countDown : {false, true}) {
+    SCOPED_TRACE(countDown);
+    App->Unprepare();
+    Project->TimeLimitOn = countDown ? 1 : 0;
+    Project->TimeLimit = 2;
+    Prepare();
+    App->Start();
+    App->ClockTick();
+    const int32_t atWin = App->Seconds();
+    App->Board()->OnWin(App->Board());
+    EXPECT_TRUE(App->Finished());
+    const int wins = Wins, seconds = Seconds;
+    for (int i = 0; i < 3; ++i)
+      App->ClockTick();
+    EXPECT_EQ(App->Seconds(), atWin);
+    EXPECT_EQ(Seconds, seconds);
+    EXPECT_EQ(Losses, 0);
+    EXPECT_FALSE(App->Clock().Enabled());
+    EXPECT_EQ(Wins, wins);
+    App->Start();
+    EXPECT_FALSE(App->Finished()) << "a new start clears the finish";
+  }
+  EXPECT_EQ(Wins, 2);
+}
+
+TEST_F(JigsawApplicationTest, StopAndUnprepareEndTheGame) {
+  Prepare();
+  App->Start();
+  App->ClockTick();
+  App->SetSolvedCount(2);
+  App->Stop();
+  EXPECT_EQ(App->Seconds(), 0);
+  EXPECT_FALSE(App->Clock().Enabled());
+  EXPECT_EQ(App->State(), kAppStopped);
+  App->Unprepare();
+  EXPECT_TRUE(App->PictureBitmap().Empty());
+  EXPECT_TRUE(App->Pieces().empty());
+  EXPECT_EQ(App->Board(), nullptr);
+  EXPECT_EQ(App->Guide(), nullptr);
+  EXPECT_EQ(App->Root()->ChildCount(), 0);
+  EXPECT_EQ(App->SolvedCount(), 0);
+  EXPECT_EQ(App->PlayRect(), TRect{});
+  EXPECT_FALSE(App->CountDown());
+}
+
+// ---- board, layers and preview ----
+
+TEST_F(JigsawApplicationTest, BorderOnlyKeepsTheOuterRingAndJoinedPiecesWhileTheBoardRuns) {
+  Prepare(RampPicture(80, 80));
+  TPzJigsawBoard &board = *App->Board();
+  ASSERT_EQ(board.Columns(), 4);
+  ASSERT_EQ(board.Rows(), 4);
+  App->SetBorderOnly(true);
+  EXPECT_FALSE(App->BorderOnly()) << "the board is not running yet";
+  App->Start();
+  board.Piece(1, 1).Joined = 1;
+  App->SetBorderOnly(true);
+  EXPECT_TRUE(App->BorderOnly());
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const bool inner = r > 0 && r < 3 && c > 0 && c < 3;
+      const bool shown = !inner || (c == 1 && r == 1);
+      EXPECT_EQ(board.Piece(c, r).Visible, shown ? 1 : 0) << c << "," << r;
+    }
+  App->Pause();
+  App->SetBorderOnly(false);
+  EXPECT_EQ(board.Piece(2, 2).Visible, 0) << "nothing happens while paused";
+  App->Resume();
+  App->SetBorderOnly(false);
+  for (const auto &row : board.Pieces())
+    for (const TPiece &piece : row)
+      EXPECT_EQ(piece.Visible, 1);
+}
+
+TEST_F(JigsawApplicationTest, TheBoardTakesThePlayRectAndTheProjectsSettings) {
+  Project->ShadeLevel = 2;
+  Project->Options = kOptDragModeOff;
+  App->SetPlayRect({10, 20, 310, 220});
+  Prepare();
+  TPzJigsawBoard &board = *App->Board();
+  EXPECT_EQ(board.GetBoundsRect(), (TRect{10, 20, 310, 220}));
+  EXPECT_EQ(board.EdgeShade, 2);
+  EXPECT_EQ(board.CellWidth, 20);
+  EXPECT_EQ(board.CellHeight, 20);
+  EXPECT_FALSE(board.DragMode);
+  EXPECT_TRUE(board.Prepared());
+  EXPECT_EQ(board.Application(), App.get());
+  EXPECT_EQ(App->Root()->IndexOfChild(&board), 0);
+  for (const auto &row : App->Pieces())
+    for (const TPiece &piece : row) {
+      EXPECT_GE(piece.X, 0);
+      EXPECT_LT(piece.X, 300);
+    }
+}
+
+TEST_F(JigsawApplicationTest, WithoutAWallpaperTheSurfaceIsGrey) {
+  App->SetPlayRect({0, 0, 200, 150});
+  Prepare();
+  ASSERT_NE(App->Background(), nullptr);
+  EXPECT_EQ(App->Wallpaper(), nullptr);
+  EXPECT_EQ(App->Background()->BackgroundColor, Color32(127, 127, 127));
+  EXPECT_EQ(App->Background()->Width(), 400);
+  EXPECT_EQ(App->Background()->Height(), 300);
+  App->Start();
+  // Far from the pieces and the preview the surface shows the background.
+  EXPECT_EQ(Buffer().Pixel(390, 290), Color32(127, 127, 127));
+  EXPECT_EQ(Buffer().Pixel(250, 200), Color32(127, 127, 127));
+}
+
+TEST_F(JigsawApplicationTest, TheWallpaperLiesAtTheBackWithItsStyle) {
+  TBMPData *playable = Project->AddPicture(false);
+  playable->Data.Bytes() = SaveJpeg(SolidPicture(8, 8, Color32(200, 0, 0)));
+  TBMPData *wall = Project->AddPicture(true);
+  wall->Data.Bytes() = SaveJpeg(SolidPicture(32, 16, Color32(0, 0, 200)));
+  Project->Wallpapers.back()->Style = kLayoutTiled;
+  Project->WallpaperIndex = 0;
+  Prepare();
+  EXPECT_EQ(App->Wallpaper(), nullptr) << "the picture at the index is no wallpaper";
+
+  App->Unprepare();
+  Project->WallpaperIndex = 1;
+  Prepare();
+  TPzGUIAnimatedImage *wallpaper = App->Wallpaper();
+  ASSERT_NE(wallpaper, nullptr);
+  EXPECT_EQ(App->Background(), nullptr);
+  EXPECT_EQ(wallpaper->Mode(), kLayoutTiled);
+  EXPECT_EQ(wallpaper->Frames().Count(), 1);
+  EXPECT_EQ(wallpaper->Frames().PictureWidth(), 32);
+  EXPECT_EQ(wallpaper->GetBoundsRect(), (TRect{0, 0, 400, 300}));
+  EXPECT_EQ(App->Root()->IndexOfChild(wallpaper), App->Root()->ChildCount() - 1);
+}
+
+TEST_F(JigsawApplicationTest, TheGuideShowsThePieceOutlinesInItsMode) {
+  struct TCase {
+    uint8_t Mode;
+    TColor Color;
+  };
+  const TCase cases[] = {{kGuideFlat, TColor(0x102030)}, {kGuideGrey, 0}, {kGuidePicture, 0}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(int(c.Mode));
+    App->Unprepare();
+    Project->GuideMode = c.Mode;
+    Project->GuideColor = c.Color;
+    Project->GuideAlpha = 99;
+    Project->Options = uint8_t(kOptShowGuide | kOptShowPreview);
+    Prepare();
+    TPzGUIAnimatedImage *guide = App->Guide();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->Visible());
+    EXPECT_EQ(guide->Bitmap()->MasterAlpha, 99);
+    const TBitmap32 &grid = App->Generator().GridPicture;
+    EXPECT_EQ(guide->Width(), grid.Width());
+    const TColor32 source = grid.Pixel(30, 30);
+    const uint8_t grey = uint8_t((((source >> 16) & 0xFF) + ((source >> 8) & 0xFF) + (source & 0xFF)) / 3);
+    const TColor32 expected = c.Mode == kGuideFlat   ? Color32(0x30, 0x20, 0x10)
+                              : c.Mode == kGuideGrey ? Color32(grey, grey, grey)
+                                                     : source;
+    EXPECT_EQ(guide->Bitmap()->Pixel(30, 30), expected);
+    EXPECT_EQ(App->ToggleGuide(), false);
+    EXPECT_EQ(App->ToggleGuide(), true);
+  }
+  App->Unprepare();
+  Project->Options = kOptShowPreview;
+  Prepare();
+  EXPECT_FALSE(App->Guide()->Visible());
+}
+
+TEST_F(JigsawApplicationTest, StartCentresTheGuideAndShowsThePreviewAboveTheBoard) {
+  Project->PreviewSize = 5;
+  Prepare(RampPicture(61, 63));
+  App->Start();
+  const TPzGUIAnimatedImage &guide = *App->Guide();
+  EXPECT_EQ(guide.Left(), (400 - guide.Width()) / 2);
+  TPzGUIForm *preview = App->PreviewWindow();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->Caption(), "Preview");
+  EXPECT_TRUE(preview->Visible());
+  // 61 x 0.5 = 30.5 rounds down to 30, 63 x 0.5 = 31.5 up to 32.
+  EXPECT_EQ(preview->GetBoundsRect(), (TRect{20, 20, 20 + 30 + 8, 20 + 32 + 36}));
+  EXPECT_EQ(App->PreviewImage()->GetBoundsRect(), (TRect{4, 31, 4 + 30, 31 + 32}));
+  EXPECT_TRUE(App->PreviewImage()->Stretch);
+  EXPECT_TRUE(App->PreviewImage()->Buffered);
+  EXPECT_LT(App->Root()->IndexOfChild(preview), App->Root()->IndexOfChild(App->Board()));
+  EXPECT_TRUE(App->Root()->Enabled());
+  EXPECT_EQ(App->State(), kAppRunning);
+  EXPECT_EQ(App->Board()->State(), kLayerRunning);
+
+  App->Unprepare();
+  Project->Options = 0;
+  Prepare();
+  App->Start();
+  EXPECT_FALSE(App->PreviewWindow()->Visible());
+}
+
+// ---- sounds ----
+
+TEST_F(JigsawApplicationTest, TheWinSoundIsSwallowedAfterSolves) {
+  AddSlotSound(6, 66);
+  AddSlotSound(0, 10);
+  Prepare();
+  App->Start();
+  EXPECT_EQ(App->MusicEvent(), 1);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 1)->Mode(), TMediaMode::mpPlaying);
+  int32_t w = kAppPlaySoundLooped, l = pzseFinished;
+  App->SetSolvedCount(1);
+  App->SendAppMessage(kAppMessage, w, l);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 107)->Mode(), TMediaMode::mpStopped);
+  App->SetSolvedCount(0);
+  App->SendAppMessage(kAppMessage, w, l);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 107)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_TRUE(App->Sounds().Find(107)->Looping());
+  App->StopSounds();
+  EXPECT_FALSE(App->Sounds().Find(107)->Looping());
+}
+
+TEST_F(JigsawApplicationTest, TheProjectSwitchesSoundOffForTheGame) {
+  AddSlotSound(0, 10);
+  Project->SoundOn = 0;
+  Prepare();
+  App->Start();
+  EXPECT_FALSE(App->SoundOn());
+  EXPECT_NE(DeviceOf(App->Sounds(), 1)->Mode(), TMediaMode::mpPlaying);
+}
+
+} // namespace
