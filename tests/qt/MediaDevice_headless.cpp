@@ -142,6 +142,10 @@ TEST_F(QtMediaDevice, ALoopPlaysAgainUntilStopped) {
   Player.Play();
   ASSERT_TRUE(RunUntil([&] { return Finished >= 2; }));
   EXPECT_TRUE(RunUntil([&] { return Device().Mode() == TMediaMode::mpPlaying; }));
+  Player.Pause();
+  EXPECT_EQ(Device().Mode(), TMediaMode::mpPaused);
+  Player.Resume();
+  EXPECT_EQ(Device().Mode(), TMediaMode::mpPlaying);
   Player.Stop();
   EXPECT_EQ(Device().Mode(), TMediaMode::mpStopped);
   EXPECT_FALSE(Player.isPlaying());
