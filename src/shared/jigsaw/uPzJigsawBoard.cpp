@@ -28,12 +28,8 @@ TPzCustomJigsawBoard::~TPzCustomJigsawBoard() {
 
 void TPzCustomJigsawBoard::InitObject() {
   TPzAppControlLayerItem::InitObject();
-  FDivTable.resize(6400);
-  for (size_t i = 0; i < FDivTable.size(); ++i)
-    FDivTable[i] = uint8_t(i / 25);
-  FWork.DrawMode = TDrawMode::dmBlend;
   FRotWork.DrawMode = TDrawMode::dmBlend;
-  FShadowWork.DrawMode = TDrawMode::dmBlend;
+  FRotWork.Resampler = TResamplerKind::rkLinear;
   RotationStep = 10;
   SolveStep = 15;
   Magnet = 6;
@@ -191,60 +187,63 @@ void TPzCustomJigsawBoard::Paint() {
   TBitmap32 *buffer = GR32GraphicEngine().GetBuffer();
   if (!buffer)
     return;
-  // Pieces are drawn in board coordinates; the board's screen offset shifts them.
+  // Pieces are drawn in board coordinates shifted by the board's place on the screen;
+  // sprites are blended straight from their code strings and pieces outside the buffer
+  // cost only the test of their box, so a frame allocates nothing.
   const TRect screen = GetScreenRect();
-  const auto atScreen = [&](TPiece &p, const auto &draw) {
-    const int x = p.X, y = p.Y;
-    p.X += screen.Left;
-    p.Y += screen.Top;
-    draw(p);
-    p.X = x;
-    p.Y = y;
-  };
-  const auto drawAt = [&](TPiece &p, uint8_t alpha) {
-    atScreen(p, [&](TPiece &q) { DrawPieceSprite(*buffer, FWork, q, alpha); });
-  };
+  const int ox = screen.Left, oy = screen.Top;
+  bool rotating = false, held = false, marked = false, moving = false;
   for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
     TPiece &p = Piece(it->Col, it->Row);
-    if (p.Visible && !p.InGroup && !p.Rotating && !p.Marked && !p.AutoMoving)
-      drawAt(p, 255);
+    rotating |= p.Rotating != 0;
+    held |= p.InGroup != 0;
+    moving |= p.AutoMoving != 0;
+    if (!p.Visible || p.InGroup || p.Rotating || p.AutoMoving)
+      continue;
+    if (p.Marked)
+      marked = true;
+    else
+      BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, 255);
   }
-  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
-    TPiece &p = Piece(it->Col, it->Row);
-    if (p.Visible && p.Marked && !p.InGroup && !p.Rotating && !p.AutoMoving)
-      drawAt(p, 128);
-  }
-  if (RotatingCount() > 0) {
+  if (marked)
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+      const TPiece &p = Piece(it->Col, it->Row);
+      if (p.Visible && p.Marked && !p.InGroup && !p.Rotating && !p.AutoMoving)
+        BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, 128);
+    }
+  if (rotating) {
     for (auto &row : FPieces)
       for (TPiece &p : row)
         if (p.Visible && p.Rotating)
-          DrawTurning(*buffer, p, screen.Left, screen.Top);
-  } else {
+          DrawTurning(*buffer, p, ox, oy);
+  } else if (held) {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
       if (p.Visible && p.InGroup)
-        atScreen(p, [&](TPiece &q) { DrawPieceShadow(*buffer, FShadowWork, q, EdgeShade); });
+        BlendPieceShadow(*buffer, p, ox + p.X, oy + p.Y, EdgeShade);
     }
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
-      TPiece &p = Piece(it->Col, it->Row);
+      const TPiece &p = Piece(it->Col, it->Row);
       if (p.Visible && p.InGroup)
-        drawAt(p, p.Marked ? 128 : 255);
+        BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, p.Marked ? 128 : 255);
     }
   }
   if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {
     TRect r{std::min(FBand.Left, FBand.Right), std::min(FBand.Top, FBand.Bottom),
             std::max(FBand.Left, FBand.Right), std::max(FBand.Top, FBand.Bottom)};
-    r.Left += screen.Left;
-    r.Right += screen.Left;
-    r.Top += screen.Top;
-    r.Bottom += screen.Top;
+    r.Left += ox;
+    r.Right += ox;
+    r.Top += oy;
+    r.Bottom += oy;
     GraphicEngine().FillBox(r, 255, 64);
   }
-  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
-    TPiece &p = Piece(it->Col, it->Row);
-    if (p.Visible && p.AutoMoving)
-      drawAt(p, p.Marked ? 128 : 255);
-  }
+  if (moving)
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+      const TPiece &p = Piece(it->Col, it->Row);
+      if (p.Visible && p.AutoMoving)
+        BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, p.Marked ? 128 : 255);
+    }
+  buffer->Changed();
 }
 
 void TPzCustomJigsawBoard::DrawTurning(TBitmap32 &buffer, const TPiece &p, int offX, int offY) {

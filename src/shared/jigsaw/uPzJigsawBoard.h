@@ -143,10 +143,8 @@ protected:
   TPieces FPieces;
   int32_t FColumns = 0;
   int32_t FRows = 0;
-  TRLE FCoder;
-  TBitmap32 FWork;
+  /// The sprite a turning piece turns from, and the canvas it is turned on.
   TBitmap32 FRotWork;
-  TBitmap32 FShadowWork;
   TBitmap32 FRotCanvas;
   TAffineTransformation FTransform;
   int32_t FLastCol = -1;
@@ -155,10 +153,11 @@ protected:
   uint8_t FWon = 0;
   uint8_t FLost = 0;
   TRect FBand{-1, -1, -1, -1};
-  std::vector<uint8_t> FDivTable;
   std::vector<TZPos> FZOrder;
   std::unique_ptr<TPzThreadTimer> FTimer;
   uint8_t FClickCount = 0;
+  /// Members of the group last brought back onto the board.
+  std::vector<TPiece *> FGroupScratch;
 };
 
 /// The board as the jigsaw application uses it.

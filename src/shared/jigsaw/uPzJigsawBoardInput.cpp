@@ -4,6 +4,7 @@
 #include "uPzGR32GraphicEngine.h"
 #include "uPzGUIInput.h"
 #include "uPzJigsawBoard.h"
+#include "uPzPieceDraw.h"
 #include "uPzThreadTimer.h"
 
 TShiftState TPzCustomJigsawBoard::HostShift(uint8_t shift) {
@@ -80,22 +81,14 @@ void TPzCustomJigsawBoard::ShowPopup(int x, int y) {
 }
 
 TPiece *TPzCustomJigsawBoard::PieceAt(int x, int y) {
+  // The box first; the code string is read only for pieces whose box holds the point,
+  // and only as far as the pixel under it.
   for (const TZPos &z : FZOrder) {
     TPiece &p = Piece(z.Col, z.Row);
-    if (!p.Visible)
+    if (!p.Visible || x < p.X || y < p.Y || x > p.X + p.RotatedWidth() - 1 ||
+        y > p.Y + p.RotatedHeight() - 1)
       continue;
-    const int w = p.RotatedWidth(), h = p.RotatedHeight();
-    if (x < p.X || x > p.X + w - 1 || y < p.Y || y > p.Y + h - 1)
-      continue;
-    const std::vector<uint8_t> &sprite = p.Sprites[size_t(p.Rotation & 3)];
-    if (sprite.empty())
-      continue;
-    if (FWork.Width() != w || FWork.Height() != h)
-      FWork.SetSize(w, h);
-    const size_t n = size_t(w) * size_t(h);
-    const size_t written = TRLE::DecodeInto(sprite.data(), sprite.size(), FWork.Bits(), n) / 4;
-    std::fill(FWork.Bits() + written, FWork.Bits() + n, TColor32(0));
-    if (FWork.Pixel(x - p.X, y - p.Y) != 0)
+    if (PieceSpritePixel(p, x - p.X, y - p.Y) != 0)
       return &p;
   }
   return nullptr;

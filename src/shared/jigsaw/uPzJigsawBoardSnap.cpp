@@ -42,20 +42,31 @@ TPoint TPzCustomJigsawBoard::RotatedHomeTopLeft(const TPiece &piece) const {
 }
 
 bool TPzCustomJigsawBoard::FindSnap(TPiece &piece, TPoint &target) {
-  const TPoint pHome = RotatedHomeTopLeft(piece);
-  for (auto &row : FPieces)
-    for (TPiece &n : row) {
-      if (n.Rotation != piece.Rotation || !AreNeighbours(n, piece) || n.AutoMoving || n.InGroup)
-        continue;
-      const TPoint nHome = RotatedHomeTopLeft(n);
-      const int x = n.X - nHome.X + pHome.X, y = n.Y - nHome.Y + pHome.Y;
-      if (std::abs(piece.X - x) <= Magnet && std::abs(piece.Y - y) <= Magnet) {
-        piece.Joined = 1;
-        n.Joined = 1;
-        target = {x, y};
-        return true;
-      }
+  // The grid neighbours in row-major order (above, left, right, below): the first one in
+  // tolerance is the one a scan of the whole grid row by row would find.
+  const int c = piece.Col, r = piece.Row;
+  const std::pair<int, int> around[4] = {{c, r - 1}, {c - 1, r}, {c + 1, r}, {c, r + 1}};
+  bool homeKnown = false;
+  TPoint pHome{0, 0};
+  for (auto [nc, nr] : around) {
+    if (nc < 0 || nr < 0 || nc >= FColumns || nr >= FRows)
+      continue;
+    TPiece &n = Piece(nc, nr);
+    if (n.Rotation != piece.Rotation || n.AutoMoving || n.InGroup)
+      continue;
+    if (!homeKnown) {
+      pHome = RotatedHomeTopLeft(piece);
+      homeKnown = true;
     }
+    const TPoint nHome = RotatedHomeTopLeft(n);
+    const int x = n.X - nHome.X + pHome.X, y = n.Y - nHome.Y + pHome.Y;
+    if (std::abs(piece.X - x) <= Magnet && std::abs(piece.Y - y) <= Magnet) {
+      piece.Joined = 1;
+      n.Joined = 1;
+      target = {x, y};
+      return true;
+    }
+  }
   return false;
 }
 
@@ -145,22 +156,20 @@ void TPzCustomJigsawBoard::Clamp(TPiece &p) {
 }
 
 void TPzCustomJigsawBoard::BringGroupBack(TPiece &start) {
-  for (auto &row : FPieces)
-    for (TPiece &q : row)
-      q.Visited &= ~uint8_t(2);
-  std::vector<TPiece *> group;
-  std::vector<TPiece *> todo{&start};
+  // The flag 2 of Visited marks the members while they are collected; it is clear again
+  // on every piece when this returns.
+  std::vector<TPiece *> &group = FGroupScratch;
+  group.clear();
+  group.push_back(&start);
   start.Visited |= 2;
-  while (!todo.empty()) {
-    TPiece *p = todo.back();
-    todo.pop_back();
-    group.push_back(p);
+  for (size_t i = 0; i < group.size(); ++i) {
+    TPiece *p = group[i];
     if (!p->Joined)
       continue;
     for (TPiece *n : NeighboursOf(*this, *p))
       if (n && !(n->Visited & 2) && IsConnected(*p, *n)) {
         n->Visited |= 2;
-        todo.push_back(n);
+        group.push_back(n);
       }
   }
   int minX = 2 * Width(), minY = 2 * Height(), maxX = -65535, maxY = -65535;
@@ -187,6 +196,9 @@ void TPzCustomJigsawBoard::BringGroupBack(TPiece &start) {
 }
 
 void TPzCustomJigsawBoard::Normalize() {
+  // Visited: flag 1 keeps InGroup meanwhile; flag 4 marks pieces whose group has been
+  // brought back in this walk. A group that is back on the board stays there until a
+  // snap moves a piece and restarts the walk, so its other members need no second look.
   for (auto &row : FPieces)
     for (TPiece &q : row) {
       q.Visited = q.InGroup ? 1 : 0;
@@ -200,12 +212,19 @@ void TPzCustomJigsawBoard::Normalize() {
   for (size_t i = 0; i < FZOrder.size(); ++i) {
     TPiece &p = Piece(FZOrder[i].Col, FZOrder[i].Row);
     if (p.Joined) {
-      BringGroupBack(p);
+      if (!(p.Visited & 4)) {
+        BringGroupBack(p);
+        for (TPiece *q : FGroupScratch)
+          q->Visited |= 4;
+      }
       TPoint target;
       if (FindSnap(p, target) && (target.X != p.X || target.Y != p.Y) && restarts < maxRestarts) {
         p.X = target.X;
         p.Y = target.Y;
         ++restarts;
+        for (auto &row : FPieces)
+          for (TPiece &q : row)
+            q.Visited &= ~uint8_t(4);
         i = size_t(-1);
       }
     } else {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "uPzBitmap32.h"
+#include "uPzBlend.h"
+#include "uPzRasterClip.h"
 #include "uPzJigsawTypes.h"
 #include "uRLE.h"
 #include "upz_blur_shadow.h"
@@ -66,4 +68,119 @@ void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t 
   work.DrawMode = TDrawMode::dmBlend;
   work.MasterAlpha = 255;
   target.Draw(piece.X + kShadowOffset, piece.Y + kShadowOffset, work);
+}
+
+void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint8_t masterAlpha) {
+  const int k = piece.Rotation & 3;
+  const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
+  const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
+  if (sprite.empty() || masterAlpha == 0 || w <= 0 || h <= 0)
+    return;
+  const TRect clip = EffectiveClipRect(target);
+  // Rows and columns of the sprite that land inside the clip.
+  const int64_t rowLo = std::max<int64_t>(0, int64_t(clip.Top) - y);
+  const int64_t rowHi = std::min<int64_t>(h, int64_t(clip.Bottom) - y);
+  const int64_t colLo = std::max<int64_t>(0, int64_t(clip.Left) - x);
+  const int64_t colHi = std::min<int64_t>(w, int64_t(clip.Right) - x);
+  if (rowLo >= rowHi || colLo >= colHi)
+    return;
+  // The code string is a sequence of 32-bit words, stored word-aligned; literal pixels are
+  // blended from where they lie in it.
+  const uint8_t *bytes = sprite.data();
+  const auto word = [bytes](size_t i) {
+    uint32_t v;
+    std::memcpy(&v, bytes + i * 4, 4);
+    return v;
+  };
+  const size_t words = sprite.size() / 4;
+  size_t pos = 0;
+  int64_t row = 0, col = 0; // pixel position of the next record
+  while (pos + 1 < words && row < rowHi) {
+    const uint32_t count = word(pos);
+    if (word(pos + 1) == 0) {
+      col += count;
+      if (col >= w) {
+        row += col / w;
+        col %= w;
+      }
+      pos += 2;
+      continue;
+    }
+    const size_t avail = words - pos - 1;
+    const size_t taken = std::min<size_t>(count, avail);
+    const TColor32 *src = reinterpret_cast<const TColor32 *>(bytes + (pos + 1) * 4);
+    size_t left = taken;
+    while (left > 0 && row < rowHi) {
+      const int64_t seg = std::min<int64_t>(int64_t(left), w - col);
+      if (row >= rowLo) {
+        const int64_t a = std::max(col, colLo), b = std::min(col + seg, colHi);
+        if (a < b)
+          BlendLine(src + (a - col), target.ScanLine(int(y + row)) + (x + a), int(b - a), masterAlpha);
+      }
+      src += seg;
+      left -= size_t(seg);
+      col += seg;
+      if (col == w) {
+        col = 0;
+        ++row;
+      }
+    }
+    pos += 1 + taken;
+    if (taken < count)
+      break;
+  }
+}
+
+void BlendPieceShadow(TBitmap32 &target, TPiece &piece, int x, int y, uint8_t edgeShade) {
+  const int k = piece.Rotation & 3;
+  EnsurePieceShadow(piece, k, edgeShade);
+  const std::vector<TColor32> &shadow = piece.Shadows[size_t(k)];
+  const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
+  if (w <= 0 || h <= 0 || shadow.size() < size_t(w) * size_t(h))
+    return;
+  const int64_t sx = int64_t(x) + kShadowOffset, sy = int64_t(y) + kShadowOffset;
+  const TRect clip = EffectiveClipRect(target);
+  const int64_t rowLo = std::max<int64_t>(0, clip.Top - sy), rowHi = std::min<int64_t>(h, clip.Bottom - sy);
+  const int64_t colLo = std::max<int64_t>(0, clip.Left - sx), colHi = std::min<int64_t>(w, clip.Right - sx);
+  if (rowLo >= rowHi || colLo >= colHi)
+    return;
+  for (int64_t r = rowLo; r < rowHi; ++r)
+    BlendLine(shadow.data() + r * w + colLo, target.ScanLine(int(sy + r)) + (sx + colLo),
+              int(colHi - colLo), 255);
+}
+
+TColor32 PieceSpritePixel(const TPiece &piece, int x, int y) {
+  const int k = piece.Rotation & 3;
+  const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
+  const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
+  if (x < 0 || y < 0 || x >= w || y >= h)
+    return 0;
+  const uint8_t *bytes = sprite.data();
+  const size_t words = sprite.size() / 4;
+  const uint64_t target = uint64_t(y) * uint64_t(w) + uint64_t(x);
+  uint64_t at = 0; // pixel index of the next record
+  size_t pos = 0;
+  while (pos + 1 < words) {
+    uint32_t count, first;
+    std::memcpy(&count, bytes + pos * 4, 4);
+    std::memcpy(&first, bytes + (pos + 1) * 4, 4);
+    if (first == 0) {
+      if (target < at + count)
+        return 0;
+      at += count;
+      pos += 2;
+      continue;
+    }
+    const size_t taken = std::min<size_t>(count, words - pos - 1);
+    if (target < at + taken) {
+      TColor32 v;
+      std::memcpy(&v, bytes + (pos + 1 + (target - at)) * 4, 4);
+      return v;
+    }
+    if (taken < count)
+      return 0;
+    at += count;
+    pos += 1 + taken;
+  }
+  return 0;
 }

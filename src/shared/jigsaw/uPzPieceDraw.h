@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "uPzColors.h"
+
 class TBitmap32;
 struct TPiece;
 
@@ -20,3 +22,16 @@ void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade);
 /// Blends the shadow of the piece's rotation onto target at (X + 4, Y + 4), making it first
 /// when it is missing.
 void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t edgeShade);
+
+/// What DrawPieceSprite draws, without a work bitmap: the code string of the piece's
+/// rotation is blended straight onto target with its top-left at (x, y), row segment by
+/// row segment, clipped to target's ClipRect; zero runs are skipped. Same pixels.
+void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint8_t masterAlpha = 255);
+
+/// What DrawPieceShadow draws, straight from the kept shadow buffer: the shadow of the
+/// piece's rotation (made first when missing) blended at (x + 4, y + 4).
+void BlendPieceShadow(TBitmap32 &target, TPiece &piece, int x, int y, uint8_t edgeShade);
+
+/// The pixel at (x, y) of the sprite of the piece's rotation, read from the code string
+/// only as far as that pixel; 0 outside the sprite or where the code string ends.
+TColor32 PieceSpritePixel(const TPiece &piece, int x, int y);

@@ -1,0 +1,344 @@
+// The jigsaw board with 1000 pieces of 40-pixel cells on a 1920 x 1080 screen: a frame
+// with nothing held and with a held group of 100 and their shadows (each beside one
+// full-buffer copy timed in the same run), the hit test of a click on a pile of all the
+// pieces, a drop that snaps, and the win check.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "uPzGR32GraphicEngine.h"
+#include "uPzGUIInput.h"
+#include "uPzJigsawBoard.h"
+#include "uPzRandom.h"
+#include "uSprCreator2.h"
+
+namespace {
+
+constexpr int kScreenW = 1920, kScreenH = 1080;
+
+class TBenchPaintBox : public IPaintBoxHost {
+public:
+  TBitmap32 &Buffer() override { return FBuffer; }
+  void Invalidate() override {}
+  void SetBounds(int left, int top, int width, int height) override {
+    FBounds = Bounds(left, top, width, height);
+  }
+  TRect BoundsRect() const override { return FBounds; }
+  int ClientWidth() const override { return FBounds.Width(); }
+  int ClientHeight() const override { return FBounds.Height(); }
+  void SetClientWidth(int) override {}
+  void SetClientHeight(int) override {}
+  TAlign Align() const override { return TAlign::alNone; }
+  void SetAlign(TAlign) override {}
+  void SetPopupMenu(IPopupMenu *) override {}
+  void SetBrushColor(TColor) override {}
+  TPoint ClientToScreen(TPoint p) const override { return p; }
+
+private:
+  TBitmap32 FBuffer;
+  TRect FBounds;
+};
+
+/// Appends the codes of one run of a pixel class: 0 cut, 1 keep, 2 outline, 3 light.
+void AppendRun(std::vector<uint8_t> &codes, int kind, int n) {
+  while (n > 0) {
+    const int k = std::min(n, kind == 0 ? 63 : 64);
+    switch (kind) {
+    case 0: codes.push_back(uint8_t(192 + k)); break;
+    case 1: codes.insert(codes.end(), {uint8_t(k), 0}); break;
+    case 2: codes.insert(codes.end(), {uint8_t(k), 208}); break;
+    default:
+      codes.push_back(uint8_t(64 + k));
+      codes.insert(codes.end(), size_t(k), 90);
+      break;
+    }
+    n -= k;
+  }
+}
+
+/// A round tab across a cut, with an outline and a lit rim.
+TPzPieceTemplate TabTemplate(int cell, bool vertical, int variant) {
+  const int along = cell, across = (cell * 3 / 4) & ~1;
+  const double r = across / 4.0 + variant, cx = along / 2.0 + (variant - 1.5) * 2, cy = across / 2.0 - r * 0.6;
+  TPzPieceTemplate t;
+  t.Width = uint16_t(vertical ? across : along);
+  t.Height = uint16_t(vertical ? along : across);
+  t.Vertical = vertical;
+  t.PresetNo = 0;
+  for (int d = 0; d < 2; ++d) {
+    std::vector<uint8_t> &codes = t.Codes[size_t(d)];
+    for (int row = 0; row < t.Height; ++row) {
+      int kind = -1, run = 0;
+      for (int col = 0; col < t.Width; ++col) {
+        const int a = vertical ? row : col, c = vertical ? col : row;
+        const double dist = std::hypot(a - cx, c - cy) - r;
+        const bool after = c >= across / 2 || dist < 0;
+        const bool inside = d == 0 ? after : !after;
+        const double edge = std::min(std::fabs(dist), std::fabs(c - across / 2.0));
+        const int k = !inside ? 0 : edge < 1 ? 2 : edge < 3 ? 3 : 1;
+        if (k != kind && run > 0) {
+          AppendRun(codes, kind, run);
+          run = 0;
+        }
+        kind = k;
+        ++run;
+      }
+      AppendRun(codes, kind, run);
+    }
+  }
+  return t;
+}
+
+/// The pieces of a 1600 x 1000 picture cut into 40 x 25 cells of 40 pixels, all four
+/// rotations coded; made once.
+struct TPieceSet {
+  TPieces Pieces;
+  int Columns = 0, Rows = 0, CellWidth = 0, CellHeight = 0;
+};
+
+const TPieceSet &Pieces1000() {
+  static const TPieceSet set = [] {
+    TPzJigsawPieceCollection g;
+    g.Presets.push_back({40, 40});
+    for (int v = 0; v < 4; ++v) {
+      g.TemplateList().push_back(TabTemplate(40, true, v));
+      g.TemplateList().push_back(TabTemplate(40, false, v));
+    }
+    g.MaxWidth = 1600;
+    g.MaxHeight = 1000;
+    TBitmap32 photo(1600, 1000);
+    for (int y = 0; y < 1000; ++y)
+      for (int x = 0; x < 1600; ++x)
+        photo.SetPixel(x, y, Color32(uint8_t(x * 255 / 1599), uint8_t(y / 4), uint8_t((x ^ y) & 0xFF)));
+    TRLE coder;
+    TPieceBuildSettings settings;
+    settings.Area = {0, 0, kScreenW, kScreenH};
+    settings.Level = 5;
+    RandSeed(1);
+    TPieceSet s;
+    s.Pieces = BuildPieceGrid(g, coder, photo, settings);
+    s.Rows = int(s.Pieces.size());
+    s.Columns = s.Rows ? int(s.Pieces[0].size()) : 0;
+    s.CellWidth = g.GridWidth() / std::max(s.Columns, 1);
+    s.CellHeight = g.GridHeight() / std::max(s.Rows, 1);
+    return s;
+  }();
+  return set;
+}
+
+/// The engine with a full-HD buffer and a running board holding the 1000 pieces.
+class TBench {
+public:
+  TBench() {
+    HostServices().CreatePaintBox = [](THostWidget *) { return new TBenchPaintBox; };
+    GR32GraphicEngine().FreeControl();
+    GR32GraphicEngine().CreateControl(nullptr);
+    GR32GraphicEngine().SetSize(kScreenW, kScreenH);
+    const TPieceSet &set = Pieces1000();
+    Board = TPzGUIObject::Create<TPzJigsawBoard>(nullptr);
+    Board->SetSize(kScreenW, kScreenH);
+    Board->CellWidth = set.CellWidth;
+    Board->CellHeight = set.CellHeight;
+    Board->LoadPieces(set.Pieces, set.Columns, set.Rows);
+    Board->Prepare();
+    Board->Start();
+  }
+  ~TBench() {
+    Board->Free();
+    GR32GraphicEngine().FreeControl();
+    HostServices().CreatePaintBox = nullptr;
+  }
+  /// Every piece at a random place on the screen in a random rotation, none joined.
+  void Scatter() {
+    RandSeed(7);
+    for (auto &row : Board->Pieces())
+      for (TPiece &p : row) {
+        p.Rotation = uint8_t(Random(4));
+        p.X = Random(kScreenW - p.RotatedWidth());
+        p.Y = Random(kScreenH - p.RotatedHeight());
+        p.Joined = 0;
+      }
+  }
+  /// Puts the pieces of the rectangle of cells together, in rotation 0, shifted by (dx, dy).
+  void Assemble(int c0, int r0, int c1, int r1, int dx, int dy) {
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) {
+        TPiece &p = Board->Piece(c, r);
+        p.Rotation = 0;
+        const TPoint h = Board->RotatedHomeTopLeft(p);
+        p.X = h.X + dx;
+        p.Y = h.Y + dy;
+        p.Joined = 1;
+      }
+  }
+  TPzJigsawBoard *Board = nullptr;
+};
+
+/// Nanoseconds of one copy of the full buffer, the best of a few.
+double FullCopyNs() {
+  std::vector<TColor32> a(size_t(kScreenW) * kScreenH, 0xFF102030u), b(a.size());
+  double best = 1e18;
+  for (int i = 0; i < 30; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+  }
+  return best;
+}
+
+void PaintFrames(benchmark::State &state, TBench &bench) {
+  TBitmap32 &buffer = *GR32GraphicEngine().GetBuffer();
+  bench.Board->Paint(); // shadows made on first need are not part of a frame
+  double ns = 0;
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    bench.Board->Paint();
+    benchmark::DoNotOptimize(buffer.Bits());
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  }
+  const double copy = FullCopyNs();
+  state.counters["pieces"] = bench.Board->PieceCount();
+  state.counters["held"] = bench.Board->GroupCount();
+  state.counters["memcpy_us"] = copy / 1000;
+  state.counters["x_memcpy"] = ns / double(state.iterations()) / copy;
+}
+
+} // namespace
+
+/// A frame of 1000 scattered pieces, nothing held (goal: at most 4 ms).
+void BM_PaintScattered(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  PaintFrames(state, bench);
+}
+BENCHMARK(BM_PaintScattered)->Unit(benchmark::kMillisecond);
+
+/// The same with a group of 10 x 10 joined pieces held, drawn with their shadows in
+/// front of the rest (goal: at most 6 ms).
+void BM_PaintHeldGroup(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  bench.Assemble(10, 5, 20, 15, 300, 100);
+  bench.Board->PickGroup(bench.Board->Piece(10, 5));
+  PaintFrames(state, bench);
+}
+BENCHMARK(BM_PaintHeldGroup)->Unit(benchmark::kMillisecond);
+
+/// A click on a pile of all 1000 pieces lying within 20 pixels of each other, clicked in
+/// the middle (the front piece is hit); and the worst case: the 874 inner pieces lying on
+/// one spot, clicked where every box holds the point but no piece has a pixel, so that
+/// every piece is tested (goal: at most 20 us).
+void BM_HitTestPile(benchmark::State &state) {
+  TBench bench;
+  const bool through = state.range(0) != 0;
+  RandSeed(3);
+  for (auto &row : bench.Board->Pieces())
+    for (TPiece &p : row) {
+      p.Rotation = uint8_t(Random(4));
+      p.X = through ? 500 : 500 + Random(20);
+      p.Y = through ? 400 : 400 + Random(20);
+    }
+  // Through the pile: the straight edges of the border pieces cover every point of the
+  // shared box, so those 126 lie on a second pile.
+  if (through)
+    for (auto &row : bench.Board->Pieces())
+      for (TPiece &p : row)
+        if (p.Col == 0 || p.Row == 0 || p.Col == bench.Board->Columns() - 1 ||
+            p.Row == bench.Board->Rows() - 1) {
+          p.X = 1500;
+          p.Y = 800;
+        }
+  TPoint at{530, 430};
+  if (through) {
+    // The first point, row by row, of the box all pieces share where none is opaque.
+    TRLE coder;
+    std::vector<std::vector<TColor32>> images;
+    int w = 1 << 30, h = 1 << 30;
+    for (auto &row : bench.Board->Pieces())
+      for (TPiece &p : row) {
+        if (p.X != 500)
+          continue;
+        const int k = p.Rotation;
+        coder.Decode(p.Sprites[size_t(k)].data(), p.Sprites[size_t(k)].size(),
+                     size_t(p.RotatedWidth()) * size_t(p.RotatedHeight()) * 4);
+        images.emplace_back(coder.Raw(), coder.Raw() + coder.RawSize() / 4);
+        images.back().push_back(TColor32(p.RotatedWidth()));
+        w = std::min(w, p.RotatedWidth());
+        h = std::min(h, p.RotatedHeight());
+      }
+    bool found = false;
+    for (int y = 0; y < h && !found; ++y)
+      for (int x = 0; x < w && !found; ++x) {
+        bool empty = true;
+        for (const auto &img : images)
+          if (img[size_t(y) * img.back() + size_t(x)] != 0) {
+            empty = false;
+            break;
+          }
+        if (empty) {
+          at = {500 + x, 400 + y};
+          found = true;
+        }
+      }
+    if (!found)
+      state.SkipWithError("no point is outside every piece");
+  }
+  int hits = 0;
+  for (auto _ : state) {
+    TPiece *p = bench.Board->PieceAt(at.X, at.Y);
+    benchmark::DoNotOptimize(p);
+    hits += p ? 1 : 0;
+  }
+  state.counters["hit"] = double(hits) / double(state.iterations());
+}
+BENCHMARK(BM_HitTestPile)->ArgName("through")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+/// Dropping a piece 3 pixels off its place beside a 500-piece group on a board of 1000
+/// (goal: at most 2 ms); the press and the move are not timed.
+void BM_DropThatSnaps(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  bench.Assemble(0, 0, 40, 12, 200, 50); // rows 0 to 11 are one group
+  bench.Assemble(0, 12, 20, 13, 200, 50); // and half of row 12
+  TPiece &p = bench.Board->Piece(25, 12);
+  p.Rotation = 0;
+  const TPoint want = [&] {
+    const TPoint h = bench.Board->RotatedHomeTopLeft(p);
+    return TPoint{h.X + 200 + 3, h.Y + 50 - 2};
+  }();
+  GR32GraphicEngine().FreeControl(); // the repaint after the drop is not part of it
+  int snapped = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.Joined = 0;
+    p.Rotation = 0;
+    p.X = 1500;
+    p.Y = 900;
+    bench.Board->BringToFront(25, 12);
+    const TPoint grip{p.X + p.Width / 2, p.Y + p.Height / 2};
+    bench.Board->MouseEvent(grip, kGUIMouseDown, kGUIButtonLeft, 0);
+    bench.Board->MouseEvent({grip.X + want.X - p.X, grip.Y + want.Y - p.Y}, kGUIMouseMove, kGUIButtonNone, 0);
+    state.ResumeTiming();
+    bench.Board->MouseEvent({grip.X + want.X - 1500, grip.Y + want.Y - 900}, kGUIMouseUp, kGUIButtonLeft, 0);
+    snapped += p.Joined;
+  }
+  state.counters["snapped"] = double(snapped) / double(state.iterations());
+}
+BENCHMARK(BM_DropThatSnaps)->Unit(benchmark::kMillisecond);
+
+/// The win check on a board of 1000 pieces that form one group (goal: at most 2 ms).
+void BM_WinCheck(benchmark::State &state) {
+  TBench bench;
+  bench.Assemble(0, 0, 40, 25, 100, 40);
+  GR32GraphicEngine().FreeControl();
+  for (auto _ : state)
+    bench.Board->CheckWin();
+  state.counters["won"] = bench.Board->Won();
+}
+BENCHMARK(BM_WinCheck)->Unit(benchmark::kMillisecond);
