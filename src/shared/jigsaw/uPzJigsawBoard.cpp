@@ -269,7 +269,22 @@ void TPzCustomJigsawBoard::DrawTurning(TBitmap32 &buffer, const TPiece &p, int o
   FTransform.Clear();
   FTransform.Translate(w, h);
   FTransform.Rotate(w + p.PivotX, h + p.PivotY, p.Angle);
-  Transform(FRotCanvas, FRotWork, FTransform);
+  // Every canvas pixel whose centre maps back inside the sprite takes the bilinear sample
+  // there (what drawing through the transformation gives on a transparent canvas), done
+  // here so that a frame of the animation allocates nothing.
+  if (!FTransform.Invertible())
+    return;
+  const TAffineMatrix inv = FTransform.InverseMatrix();
+  for (int cy = 0; cy < FRotCanvas.Height(); ++cy) {
+    TColor32 *line = FRotCanvas.ScanLine(cy);
+    const double yc = cy + 0.5;
+    for (int cx = 0; cx < FRotCanvas.Width(); ++cx) {
+      const double xc = cx + 0.5;
+      const double u = inv.A * xc + inv.C * yc + inv.E, v = inv.B * xc + inv.D * yc + inv.F;
+      if (u >= 0 && u < w && v >= 0 && v < h)
+        line[cx] = FRotWork.PixelFS(float(u - 0.5), float(v - 0.5));
+    }
+  }
   FRotCanvas.DrawMode = TDrawMode::dmBlend;
   FRotCanvas.MasterAlpha = 255;
   buffer.Draw(offX + p.X - w, offY + p.Y - h, FRotCanvas);

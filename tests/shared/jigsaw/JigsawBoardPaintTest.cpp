@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
 
 #include "JigsawBoardFixture.h"
 #include "gui/GUITestHelpers.h"
@@ -10,6 +11,23 @@
 #include "uRLE.h"
 
 using namespace jigsaw_test;
+
+namespace {
+/// Allocations made on this thread while counting is on (see FramesAllocateNothing).
+thread_local bool gCountAllocations = false;
+thread_local long gAllocations = 0;
+} // namespace
+
+// The program's allocation functions count, so that a test can see what a frame allocates.
+void *operator new(std::size_t size) {
+  if (gCountAllocations)
+    ++gAllocations;
+  if (void *p = std::malloc(size ? size : 1))
+    return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -249,4 +267,44 @@ TEST_F(BoardPaintTest, AHalfwayTurnKeepsThePivotAndTheArea) {
   const TColor32 a = turned.Pixel(cx, cy), b = still.Pixel(cx, cy);
   for (int s = 0; s < 24; s += 8)
     EXPECT_NEAR(int((a >> s) & 0xFF), int((b >> s) & 0xFF), 3) << "the pivot stays put";
+}
+
+TEST_F(BoardPaintTest, FramesAllocateNothing) {
+  Pile();
+  DropNear(1, 0, 0, 0, 0, 0);
+  Board->Piece(2, 2).Marked = 1;
+  Board->Piece(0, 2).AutoMoving = 1;
+  Board->PickGroup(Board->Piece(0, 0));
+  Frame(); // shadows are made on first need and kept
+  long counted = 0;
+  const auto countFrame = [&] {
+    gAllocations = 0;
+    gCountAllocations = true;
+    Board->Paint();
+    gCountAllocations = false;
+    counted += gAllocations;
+  };
+  countFrame();
+  countFrame();
+  EXPECT_EQ(counted, 0) << "frames with a held group, marks and an automatic move";
+  // A turning piece: its work bitmaps are sized on the first frame only.
+  Board->ClearFlags();
+  TPiece &p = Board->Piece(1, 1);
+  p.Rotation = 2;
+  p.Rotating = 1;
+  p.Angle = -20;
+  p.PivotX = 5;
+  p.PivotY = 6;
+  Frame();
+  p.Angle = -30;
+  counted = 0;
+  countFrame();
+  EXPECT_EQ(counted, 0) << "frames of a turn";
+  // The rubber band.
+  Board->ClearFlags();
+  Mouse(kGUIMouseDown, kGUIButtonLeft, {5, 5});
+  Mouse(kGUIMouseMove, kGUIButtonNone, {60, 70});
+  counted = 0;
+  countFrame();
+  EXPECT_EQ(counted, 0) << "a frame with the rubber band";
 }
