@@ -1,0 +1,124 @@
+// Preparing one game of a 1024 x 768 picture with the standard template library, as the
+// main window does before every picture: pieces, guide image, board and the framework's
+// prepare (which hands unused heap back to the system); and that last step alone.
+#include <benchmark/benchmark.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <memory>
+
+#include "uJigsawProject.h"
+#include "uPzJigsawApplication.h"
+#include "uPzJigsawBoard.h"
+#include "uPzRandom.h"
+#include "uPzTemplateBlock.h"
+#include "uPzTemplateGenerator.h"
+
+namespace {
+
+/// Nothing is handed over while preparing: the timers stay off.
+class TInlineMainThread : public IMainThread {
+public:
+  bool IsMainThread() const override { return true; }
+  void Synchronize(const std::function<void()> &fn) override { fn(); }
+  void ServePending() override {}
+};
+
+/// A 1024 x 768 surface without a screen.
+class TOffscreenBox : public IPaintBoxHost {
+public:
+  TBitmap32 &Buffer() override { return FBuffer; }
+  void Invalidate() override {}
+  void SetBounds(int, int, int, int) override {}
+  TRect BoundsRect() const override { return {0, 0, 1024, 768}; }
+  int ClientWidth() const override { return 1024; }
+  int ClientHeight() const override { return 768; }
+  void SetClientWidth(int) override {}
+  void SetClientHeight(int) override {}
+  TAlign Align() const override { return TAlign::alNone; }
+  void SetAlign(TAlign) override {}
+  void SetPopupMenu(IPopupMenu *) override {}
+  void SetBrushColor(TColor) override {}
+  TPoint ClientToScreen(TPoint point) const override { return point; }
+
+private:
+  TBitmap32 FBuffer;
+};
+
+TBitmap32 Photo() {
+  TBitmap32 bmp(1024, 768);
+  for (int y = 0; y < 768; ++y)
+    for (int x = 0; x < 1024; ++x)
+      bmp.SetPixel(x, y, Color32(uint8_t(x * 255 / 1023), uint8_t(y / 3), uint8_t((x ^ y) & 0xFF)));
+  return bmp;
+}
+
+struct TGameSetup {
+  TInlineMainThread MainThread;
+  TOffscreenBox Surface;
+  std::unique_ptr<TJigsawProject2> Project;
+  std::unique_ptr<TPzJigsawApplication> App;
+  TBitmap32 Picture = Photo();
+
+  explicit TGameSetup(uint8_t guideMode) {
+    HostServices().MainThread = &MainThread;
+    Project = std::make_unique<TJigsawProject2>(nullptr);
+    TPzPresets presets;
+    TPzPieceTemplates templates;
+    GenerateTemplateLibrary(1, presets, templates);
+    WriteTemplateBlock(Project->PieceTemplates, presets, templates);
+    Project->GuideMode = guideMode;
+    App = std::make_unique<TPzJigsawApplication>(nullptr);
+    App->SetClientArea(&Surface);
+    App->SetProject(Project.get());
+  }
+  ~TGameSetup() {
+    App.reset();
+    HostServices().MainThread = nullptr;
+  }
+};
+
+void BM_PrepareGame(benchmark::State &state) {
+  TGameSetup game(uint8_t(state.range(1)));
+  RandSeed(7);
+  int pieces = 0;
+  for (auto _ : state) {
+    game.App->SetPicture(game.Picture);
+    game.App->SetLevel(uint8_t(state.range(0)));
+    game.App->Prepare();
+    pieces = game.App->Board()->PieceCount();
+    state.PauseTiming();
+    game.App->Unprepare();
+    state.ResumeTiming();
+  }
+  state.counters["pieces"] = pieces;
+}
+BENCHMARK(BM_PrepareGame)
+    ->ArgNames({"level", "guide"})
+    ->Args({0, 2})
+    ->Args({3, 2})
+    ->Args({5, 2})
+    ->Args({3, 1})
+    ->Unit(benchmark::kMillisecond);
+
+/// The heap trim of every prepare, right after a game of level 3 was given up.
+void BM_TrimAfterGame(benchmark::State &state) {
+  TGameSetup game(2);
+  RandSeed(7);
+  for (auto _ : state) {
+    state.PauseTiming();
+    game.App->SetPicture(game.Picture);
+    game.App->SetLevel(3);
+    game.App->Prepare();
+    game.App->Unprepare();
+    state.ResumeTiming();
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+  }
+}
+BENCHMARK(BM_TrimAfterGame)->Unit(benchmark::kMillisecond);
+
+} // namespace
