@@ -34,6 +34,9 @@ constexpr std::string_view kDword = "dword";
 
 std::string Escape(std::string_view text, bool name) {
   std::string out;
+  // A line that starts with one of these is a comment or a section header.
+  if (name && !text.empty() && (text[0] == '#' || text[0] == ';' || text[0] == '['))
+    out += '\\';
   for (char c : text) {
     switch (c) {
     case '\\': out += "\\\\"; break;

@@ -145,6 +145,14 @@ bool FindIconImage(TStream &icon, uint32_t byteSize) {
 void ReplaceExeIcon(const std::string &fileName, std::span<const uint8_t> icon, uint32_t iconNumber) {
   TMemoryStream file;
   file.LoadFromFile(fileName);
+  ReplaceExeIconImage(file, icon, iconNumber, fileName);
+  struct stat st {};
+  const unsigned mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
+  WriteFileBytesSafely(fileName, file.Memory(), size_t(file.Size()), mode);
+}
+
+void ReplaceExeIconImage(TMemoryStream &file, std::span<const uint8_t> icon, uint32_t iconNumber,
+                         const std::string &fileName) {
   TMemoryStream iconStream(std::vector<uint8_t>(icon.begin(), icon.end()));
 
   const std::string noSection = "No resource section exists in\n" + fileName;
@@ -166,15 +174,13 @@ void ReplaceExeIcon(const std::string &fileName, std::span<const uint8_t> icon, 
   const int64_t offset = int64_t(data->DataRVA) + rawPointer - va;
   if (!FindIconImage(iconStream, data->Size))
     throw EExeIconError("No matching icon.");
-  // The image goes over bytes of the file; it may neither start outside nor run past it.
+  // The image goes over bytes of the file; it may neither start outside nor run past it,
+  // and the icon must hold all of it.
+  if (offset < 0 || offset + int64_t(data->Size) > file.Size() || iconStream.Remaining() < int64_t(data->Size))
+    throw EExeIconError("Error while copying the icon.");
   std::vector<uint8_t> image(data->Size);
-  if (offset < 0 || offset + int64_t(data->Size) > file.Size() ||
-      iconStream.Read(image.data(), data->Size) != int64_t(data->Size))
+  if (iconStream.Read(image.data(), data->Size) != int64_t(data->Size))
     throw EExeIconError("Error while copying the icon.");
   file.SetPosition(offset);
   file.WriteBuffer(image.data(), int64_t(image.size()));
-
-  struct stat st {};
-  const unsigned mode = ::stat(fileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0755;
-  WriteFileBytesSafely(fileName, file.Memory(), size_t(file.Size()), mode);
 }

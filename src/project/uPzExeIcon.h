@@ -85,3 +85,6 @@ bool FindIconImage(TStream &icon, uint32_t byteSize);
 /// same byte size from icon (icon-file bytes). Raises on any failure; the file is rewritten
 /// only when everything succeeded, keeping its mode.
 void ReplaceExeIcon(const std::string &fileName, std::span<const uint8_t> icon, uint32_t iconNumber);
+/// The same on a PE image in memory; fileName only names it in messages.
+void ReplaceExeIconImage(TMemoryStream &file, std::span<const uint8_t> icon, uint32_t iconNumber,
+                         const std::string &fileName);

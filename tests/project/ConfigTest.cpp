@@ -108,6 +108,20 @@ TEST_F(ConfigTest, ValuesOfOtherKindsStayInTheStoreAndAMissingStoreLoadsNothing)
   EXPECT_EQ(again.GetString("caf\xE9", ""), "\x80");
 }
 
+TEST_F(ConfigTest, EveryNameSurvivesASave) {
+  // Names that look like comments, section headers or escapes in the file.
+  const std::string names[] = {"#hash", ";semi", "[section]", "a=b", "back\\slash", "new\nline", "", "x:y"};
+  TPzConfig config;
+  for (size_t i = 0; i < std::size(names); ++i)
+    config.SetString(names[i], "v" + std::to_string(i));
+  config.Save("Names");
+  TPzConfig back;
+  back.Load("Names");
+  EXPECT_EQ(back.Items().Count(), int(std::size(names)));
+  for (size_t i = 0; i < std::size(names); ++i)
+    EXPECT_EQ(back.GetString(names[i], "missing"), "v" + std::to_string(i)) << names[i];
+}
+
 TEST_F(ConfigTest, AnIntegerThatIsNotANumberEndsTheSaveWithoutRaising) {
   TPzConfig config;
   config.SetString("Before", "1");
