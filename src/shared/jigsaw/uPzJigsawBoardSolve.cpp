@@ -27,7 +27,9 @@ void TPzCustomJigsawBoard::SolveOnePiece() {
       !Piece(FLastCol, FLastRow).Joined)
     p = &Piece(FLastCol, FLastRow);
   for (int i = 0; !p && i < 500; ++i) {
-    TPiece &q = Piece(Random(FColumns), Random(FRows));
+    const int col = Random(FColumns); // the column is drawn first
+    const int row = Random(FRows);
+    TPiece &q = Piece(col, row);
     if (!q.Joined)
       p = &q;
   }
