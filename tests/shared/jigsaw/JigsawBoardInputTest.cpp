@@ -250,3 +250,27 @@ TEST_F(BoardTest, NothingHappensWhileStoppedOrPaused) {
     EXPECT_TRUE(App.Messages.empty());
   }
 }
+
+TEST_F(BoardTest, CtrlClickMarksNothingAfterAWin) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) {
+      TPiece &p = Board->Piece(c, r);
+      const TPoint h = Board->RotatedHomeTopLeft(p);
+      p.X = 100 + h.X;
+      p.Y = 80 + h.Y;
+      p.Joined = 1;
+    }
+  TPiece &last = Board->Piece(2, 2);
+  last.Joined = 0;
+  last.X = 300;
+  last.Y = 220;
+  DropNear(2, 2, 1, 2, 1, 1);
+  ASSERT_TRUE(Board->Won());
+  const int pickUps = App.Count(kBoardNotify, kBoardPickUp);
+  const TPoint g = Grip(1, 1);
+  Mouse(kGUIMouseDown, kGUIButtonLeft, g, kGUICtrl);
+  EXPECT_EQ(Board->MarkedCount(), 0);
+  EXPECT_EQ(Board->GroupCount(), 9) << "the click picks the picture up instead";
+  EXPECT_EQ(App.Count(kBoardNotify, kBoardPickUp), pickUps + 1);
+  Mouse(kGUIMouseUp, kGUIButtonLeft, g, kGUICtrl);
+}
