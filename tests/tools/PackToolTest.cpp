@@ -158,7 +158,8 @@ protected:
 
   TRun Pack(const std::string &manifest) {
     WriteText(Dir.File("manifest.json"), manifest);
-    return RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp"));
+    return RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp") + " --templates " +
+                   Dir.File(kTemplateLibraryName));
   }
 
   Bytes ButtonNormal, ButtonHover;
@@ -166,7 +167,7 @@ protected:
 
 const char kManifest[] = R"({
   "title": "Cork Board",
-  "templates": "all.pzkt",
+  "templates": "missing.pzkt",
   "max_size": 100,
   "pictures": [
     {"file": "lake.jpg", "name": "Lake", "min_pieces": 25, "max_pieces": 49},
@@ -384,6 +385,14 @@ TEST_F(PackTool, ErrorsNameTheKeyAndTheFile) {
       EXPECT_NE(run.Out.find(text), std::string::npos) << c.manifest << "\n" << run.Out;
     EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pzp"))) << c.manifest;
   }
+  // Without --templates the manifest's library is read, relative to the manifest.
+  WriteText(Dir.File("manifest.json"), R"({"templates": "gone.pzkt", "pictures": [{"file": "lake.jpg"}]})");
+  const TRun gone = RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp"));
+  EXPECT_EQ(gone.Status, 1);
+  EXPECT_NE(gone.Out.find(Dir.File("gone.pzkt")), std::string::npos) << gone.Out;
+  WriteText(Dir.File("manifest.json"), R"({"templates": "all.pzkt", "pictures": [{"file": "lake.jpg"}]})");
+  const TRun found = RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp"));
+  EXPECT_EQ(found.Status, 0) << found.Out;
 }
 
 } // namespace

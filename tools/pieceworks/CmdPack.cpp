@@ -41,8 +41,8 @@ const char kUsage[] =
     "the manifest are relative to the manifest's folder.\n"
     "\n"
     "  -o OUT             the project stream to write\n"
-    "  --templates FILE   template library when the manifest names none (default: all.pzkt\n"
-    "                     beside pieceworks or jigsaw)\n";
+    "  --templates FILE   template library, before the manifest's \"templates\" (default:\n"
+    "                     all.pzkt beside pieceworks or jigsaw)\n";
 
 /// A fault in the manifest: the key at fault and, when a file is at fault, that file.
 class EManifest : public std::runtime_error {
@@ -366,8 +366,6 @@ private:
         throw EManifest("icon", "is not an icon (.ico) file", path);
       Decode(P.Icon.Bytes(), "icon", path);
     }
-    if (TManifest::Find(r, "templates"))
-      FTemplates = M.Path(r, "templates", "");
   }
 
   void Options() {
@@ -672,10 +670,6 @@ private:
     }
   }
 
-public:
-  std::string FTemplates;
-
-private:
   const TManifest &M;
   TJigsawProject2 &P;
   int FMaxSize = 0;
@@ -719,15 +713,18 @@ int Run(const std::vector<std::string> &argv) {
   TPacker packer(manifest, project);
   Randomize();
   try {
+    // The library first: a missing one fails before any picture is converted.
+    std::optional<std::string> templates = args.Value("--templates");
+    if (!templates && TManifest::Find(manifest.Root(), "templates"))
+      templates = manifest.Path(manifest.Root(), "templates", "");
+    TPzJigsawPieceCollection library;
+    project.TemplateLibraryFile = LoadTemplateLibrary(library, templates);
     packer.Run();
     if (project.PictureCount() == 0)
       throw EManifest("pictures", "a project needs at least one picture");
   } catch (const std::exception &e) {
     throw std::runtime_error(args.Positional()[0] + ": " + e.what());
   }
-  TPzJigsawPieceCollection library;
-  project.TemplateLibraryFile = LoadTemplateLibrary(
-      library, packer.FTemplates.empty() ? args.Value("--templates") : std::optional(packer.FTemplates));
   TMemoryStream written;
   project.SaveToStream(written);
   AppendBodyRecords(written, packer.ExtraRecords);
