@@ -158,3 +158,16 @@ TEST_F(BoardTest, SolveAllMovesEveryPieceHomeAtFifteenPixelsATickAndWinsOnce) {
   Board->SolveAllPieces(0);
   EXPECT_EQ(Board->AutoMovingCount(), 0);
 }
+
+TEST_F(BoardTest, SolveOnePieceOfASinglePiecePictureHasNowhereToGo) {
+  TPieces one(1, std::vector<TPiece>(1));
+  one[0][0] = Board->Piece(1, 1);
+  Board->Stop();
+  Board->LoadPieces(one, 1, 1);
+  Board->Prepare();
+  Board->Start();
+  const int x = Board->Piece(0, 0).X;
+  Board->SolveOnePiece();
+  EXPECT_EQ(Board->AutoMovingCount(), 0);
+  EXPECT_EQ(Board->Piece(0, 0).X, x);
+}
