@@ -153,6 +153,9 @@ TBitmap32 LoadPng(std::span<const uint8_t> png) {
       throw EInvalidGraphic("PNG file ends early");
     const std::string type(reinterpret_cast<const char *>(png.data() + pos + 4), 4);
     const uint8_t *data = png.data() + pos + 8;
+    // The header is the first chunk and the only one of its kind.
+    if ((pos == 8) != (type == "IHDR"))
+      throw EInvalidGraphic("PNG header is missing or repeated");
     if (type == "IHDR") {
       if (length != 13)
         throw EInvalidGraphic("PNG header is damaged");
@@ -161,7 +164,7 @@ TBitmap32 LoadPng(std::span<const uint8_t> png) {
       depth = data[8];
       colourType = data[9];
       interlace = data[12];
-      if (width == 0 || height == 0 || int64_t(width) * height > kMaxPicturePixels)
+      if (width == 0 || height == 0 || uint64_t(width) * height > uint64_t(kMaxPicturePixels))
         throw EInvalidGraphic("PNG picture size is not supported");
       const bool ok = (colourType == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) ||
                       (colourType == 3 && (depth == 1 || depth == 2 || depth == 4 || depth == 8)) ||
@@ -187,8 +190,6 @@ TBitmap32 LoadPng(std::span<const uint8_t> png) {
     }
     pos += size_t(length) + 12;
   }
-  if (width == 0)
-    throw EInvalidGraphic("PNG file has no header");
   if (colourType == 3 && palette.size() < 3)
     throw EInvalidGraphic("PNG file has no palette");
 
