@@ -1,0 +1,26 @@
+#pragma once
+
+// The window shown while the pieces of a picture are made.
+
+#include "uPzDialogLook.h"
+
+class QLabel;
+class QProgressBar;
+
+/// A borderless 406 x 57 window with a bold centred label over a progress bar; shown
+/// without waiting and freed when piece creation ends.
+class TfrmProgressInfo : public TPzDialog {
+  Q_OBJECT
+public:
+  explicit TfrmProgressInfo(QWidget *parent = nullptr);
+
+  /// Sets the label and paints it at once.
+  void SetText(const QString &text);
+  QString Text() const;
+  /// The bar's position (0 to 100 unless the range was changed).
+  void SetProgress(int value);
+  void SetRange(int minimum, int maximum);
+
+  QLabel *lblInfo = nullptr;
+  QProgressBar *ProgressBar = nullptr;
+};
