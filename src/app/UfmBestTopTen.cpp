@@ -3,12 +3,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 #include "uPzAnsi.h"
 
 namespace {
 constexpr int kWidth = 300;
 constexpr int kHeight = 112;
+
+/// Names are stored in Windows-1252; characters it lacks are refused as they are typed,
+/// so the stored name is the one the player saw.
+class TAnsiNameValidator : public QValidator {
+public:
+  using QValidator::QValidator;
+  State validate(QString &input, int &) const override {
+    const std::string utf8 = input.toStdString();
+    return AnsiToUtf8(Utf8ToAnsi(utf8)) == utf8 ? Acceptable : Invalid;
+  }
+};
 } // namespace
 
 TfmBestTopTen::TfmBestTopTen(QWidget *parent) : TPzDialog(parent) {
@@ -24,6 +36,7 @@ TfmBestTopTen::TfmBestTopTen(QWidget *parent) : TPzDialog(parent) {
   label->setGeometry(12, 10, kWidth - 24, 16);
   edtName = new QLineEdit(panel);
   edtName->setMaxLength(kMaxNameLength);
+  edtName->setValidator(new TAnsiNameValidator(edtName));
   edtName->setGeometry(12, 30, kWidth - 24, 24);
 
   btnOK = ResultButton("OK", mrOk, this);

@@ -1,7 +1,10 @@
 #include "UfmCreate.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
+#include <QWindow>
 
 TfrmProgressInfo::TfrmProgressInfo(QWidget *parent) : TPzDialog(parent) {
   setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -23,6 +26,17 @@ TfrmProgressInfo::TfrmProgressInfo(QWidget *parent) : TPzDialog(parent) {
   ProgressBar->setRange(0, 100);
   ProgressBar->setValue(0);
   ProgressBar->setTextVisible(false);
+}
+
+void TfrmProgressInfo::ShowWithoutWaiting() {
+  show();
+  raise();
+  // Painting reaches the screen only once the window system has mapped the window.
+  QElapsedTimer waited;
+  waited.start();
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < 500)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  repaint();
 }
 
 void TfrmProgressInfo::SetText(const QString &text) {

@@ -14,6 +14,9 @@ class TfrmProgressInfo : public TPzDialog {
 public:
   explicit TfrmProgressInfo(QWidget *parent = nullptr);
 
+  /// Shows the window and lets the window system put it on screen, without waiting for
+  /// the player: the game goes on making pieces while the window shows the progress.
+  void ShowWithoutWaiting();
   /// Sets the label and paints it at once.
   void SetText(const QString &text);
   QString Text() const;

@@ -11,7 +11,7 @@
 
 namespace {
 constexpr int kWidth = 448;
-constexpr int kHeight = 300;
+constexpr int kHeight = 262;
 
 QString TimeText(int32_t seconds) {
   char text[48];

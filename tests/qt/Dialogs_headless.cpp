@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -65,6 +66,16 @@ int ExecWith(QDialog &dialog, std::function<void()> action) {
       action();
   });
   return dialog.exec();
+}
+
+/// Types text character by character, as key presses carrying the text.
+void TypeText(QWidget *widget, const QString &text) {
+  for (int i = 0; i < text.size(); ++i) {
+    const int n = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text.mid(i, n));
+    QApplication::sendEvent(widget, &press);
+    i += n - 1;
+  }
 }
 
 // ---- common look and results ----
@@ -159,7 +170,8 @@ TEST(ProgressInfo, BorderlessBarFollowsTextAndPercentage) {
   EXPECT_EQ(form.ProgressBar->size(), QSize(385, 16));
   EXPECT_EQ(form.Text(), "Building ...");
   EXPECT_TRUE(form.lblInfo->font().bold());
-  form.show();
+  form.ShowWithoutWaiting();
+  EXPECT_TRUE(form.isVisible());
   form.SetText("Creating pieces 3 of 12");
   form.SetProgress(25);
   EXPECT_EQ(form.lblInfo->text(), "Creating pieces 3 of 12");
@@ -499,8 +511,14 @@ TEST(NameEntry, AtMostThirtyCharactersWhateverWayClosed) {
   EXPECT_EQ(result, TPzDialog::mrNone);
   EXPECT_EQ(form.PlayerName(), std::string(30, 'x'));
 
+  // Typed characters that a stored name cannot hold are refused; text set otherwise is
+  // stored with "?" for them.
+  form.edtName->clear();
+  TypeText(form.edtName, QString::fromUtf8("Zo\u00eb\u4e2d \u20ac5\U0001F600"));
+  EXPECT_EQ(form.edtName->text(), QString::fromUtf8("Zo\u00eb \u20ac5"));
+  EXPECT_EQ(form.PlayerName(), "Zo\xEB \x80" "5");
   form.edtName->setText(QString::fromUtf8("Zo\u00eb \u4e2d\U0001F600"));
-  EXPECT_EQ(form.PlayerName(), "Zo\xEB ??") << "stored as Windows-1252";
+  EXPECT_EQ(form.PlayerName(), "Zo\xEB ??");
   form.show();
   Shot(form, "best_top_ten");
 }
