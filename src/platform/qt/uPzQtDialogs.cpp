@@ -1,0 +1,126 @@
+#include "uPzQtDialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+QWidget *ParentOf(QWidget *owner) { return owner ? owner : QApplication::activeWindow(); }
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+  case TMsgDlgType::mtWarning:
+    return QMessageBox::Warning;
+  case TMsgDlgType::mtError:
+    return QMessageBox::Critical;
+  case TMsgDlgType::mtInformation:
+    return QMessageBox::Information;
+  case TMsgDlgType::mtConfirmation:
+    return QMessageBox::Question;
+  case TMsgDlgType::mtCustom:
+    break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+TModalResult TPzQtDialogs::MessageBox(const std::string &text, const std::string &caption,
+                                      TMsgDlgType type, unsigned buttons) {
+  QMessageBox box(IconOf(type),
+                  caption.empty() ? QApplication::applicationDisplayName()
+                                  : QString::fromStdString(caption),
+                  QString::fromStdString(text), QMessageBox::NoButton, ParentOf(Owner));
+  if (buttons == 0)
+    buttons = mbOK;
+  // In the order the desktop's own boxes show them.
+  struct TButton {
+    unsigned Flag;
+    QMessageBox::StandardButton Qt;
+    TModalResult Result;
+  };
+  static constexpr TButton kButtons[] = {
+      {mbYes, QMessageBox::Yes, TModalResult::mrYes},
+      {mbNo, QMessageBox::No, TModalResult::mrNo},
+      {mbOK, QMessageBox::Ok, TModalResult::mrOk},
+      {mbCancel, QMessageBox::Cancel, TModalResult::mrCancel},
+  };
+  for (const TButton &b : kButtons)
+    if (buttons & b.Flag)
+      box.addButton(b.Qt);
+  box.exec();
+  // A box closed without a button answers as its escape button (Cancel, else No, else the
+  // only button); when there is none, Cancel.
+  const auto clicked = box.standardButton(box.clickedButton());
+  for (const TButton &b : kButtons)
+    if (clicked == b.Qt)
+      return b.Result;
+  return TModalResult::mrCancel;
+}
+
+QString QtNameFilters(const std::string &filter) {
+  const QStringList parts = QString::fromStdString(filter).split(u'|');
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    const QString description = parts[i].trimmed();
+    QString patterns = parts[i + 1].trimmed();
+    patterns.replace(u';', u' ');
+    if (patterns.isEmpty())
+      continue;
+    const QString suffix = "(" + patterns + ")";
+    if (description.endsWith(suffix))
+      filters << description;
+    else if (description.isEmpty())
+      filters << suffix;
+    else
+      filters << description + " " + suffix;
+  }
+  return filters.join(";;");
+}
+
+bool TPzQtDialogs::OpenFileDialog(const std::string &title, const std::string &filter,
+                                  std::string &fileName, int &filterIndex) {
+  return FileDialog(false, title, filter, fileName, filterIndex);
+}
+
+bool TPzQtDialogs::SaveFileDialog(const std::string &title, const std::string &filter,
+                                  std::string &fileName, int &filterIndex) {
+  return FileDialog(true, title, filter, fileName, filterIndex);
+}
+
+bool TPzQtDialogs::FileDialog(bool save, const std::string &title, const std::string &filter,
+                              std::string &fileName, int &filterIndex) {
+  QFileDialog dialog(ParentOf(Owner), QString::fromStdString(title));
+  dialog.setOption(QFileDialog::DontUseNativeDialog, UseQtFileDialogs);
+  dialog.setSizeGripEnabled(true);
+  const QStringList nameFilters = QtNameFilters(filter).split(";;", Qt::SkipEmptyParts);
+  if (!nameFilters.isEmpty()) {
+    dialog.setNameFilters(nameFilters);
+    const int index = filterIndex >= 1 && filterIndex <= nameFilters.size() ? filterIndex : 1;
+    dialog.selectNameFilter(nameFilters[index - 1]);
+  }
+  if (save) {
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QString::fromStdString(DefaultExtension));
+  } else {
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+  }
+  if (!fileName.empty()) {
+    const QFileInfo info(QString::fromStdString(fileName));
+    if (info.isAbsolute())
+      dialog.setDirectory(info.absolutePath());
+    dialog.selectFile(info.fileName());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    return false;
+  fileName = dialog.selectedFiles().first().toStdString();
+  const qsizetype chosen = nameFilters.indexOf(dialog.selectedNameFilter());
+  if (chosen >= 0)
+    filterIndex = int(chosen) + 1;
+  return true;
+}
