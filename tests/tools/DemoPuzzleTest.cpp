@@ -84,10 +84,11 @@ TEST_F(DemoPuzzle, TheGameCarriesThePackedProjectBehindItsOwnImage) {
   if (Where.ExtraPresent)
     extra.LoadFromBlock(ExtraBlock);
   EXPECT_EQ(extra.Count(), 0) << "the demo plays its own pictures, none bound as extra";
-  const std::string game = kBuildDir + "/jigsaw";
-  if (std::filesystem::exists(game)) {
-    EXPECT_EQ(Where.ProjectOffset, std::filesystem::file_size(game)) << "the executable part is the game itself";
-  }
+  const std::vector<uint8_t> file = ReadFileBytes(kDemo);
+  EXPECT_TRUE(StartsWith(file, 0, "\x7F" "ELF")) << "the executable part is the game, a Linux program";
+  EXPECT_GT(Where.ProjectOffset, 4096u);
+  EXPECT_EQ(uint64_t(Where.ProjectOffset) + Where.ProjectSize + 12, file.size() - (Where.ExtraPresent ? Where.ExtraSize + 8 : 0))
+      << "the project and its trailer follow the game directly";
   const std::string packed = kBuildDir + "/demo/demo.pzprj";
   ASSERT_TRUE(std::filesystem::exists(packed));
   EXPECT_TRUE(ProjectBlock.Bytes() == ReadFileBytes(packed)) << "the packed project is bound byte for byte";
