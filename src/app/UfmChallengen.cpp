@@ -16,7 +16,7 @@ TfrmPlayAgain::TfrmPlayAgain(QWidget *parent) : TPzDialog(parent) {
   auto *pnlTop = new TPzBevelPanel(this);
   pnlTop->setGeometry(0, 0, kWidth, kHeight - kBottom);
   lblPlayAgain = new QLabel("Play Again ?", pnlTop);
-  lblPlayAgain->setFont(PixelFont("Times New Roman", 48));
+  lblPlayAgain->setFont(DialogLook::PixelFont("Times New Roman", 48));
   lblPlayAgain->setAlignment(Qt::AlignCenter);
   lblPlayAgain->setGeometry(2, 2, pnlTop->width() - 4, pnlTop->height() - 4);
 

@@ -73,7 +73,7 @@ void TfrmChooseBitmap::ShowPreview(int row) {
     imgPreview->SetBitmap(TBitmap32());
     return;
   }
-  imgPreview->SetBitmap(DecodeJpegOrEmpty(project->Pictures[size_t(index)]->Data.Bytes()));
+  imgPreview->SetBitmap(DialogLook::DecodeJpegOrEmpty(project->Pictures[size_t(index)]->Data.Bytes()));
 }
 
 void TfrmChooseBitmap::TakeSelection() {

@@ -16,7 +16,7 @@ TfrmNextBitmap::TfrmNextBitmap(QWidget *parent) : TPzDialog(parent) {
   auto *pnlTop = new TPzBevelPanel(this);
   pnlTop->setGeometry(0, 0, kWidth, kHeight - kBottom);
   lblContinue = new QLabel("Continue With Next Bitmap ?", pnlTop);
-  lblContinue->setFont(PixelFont("Times New Roman", 27, true));
+  lblContinue->setFont(DialogLook::PixelFont("Times New Roman", 27, true));
   lblContinue->setAlignment(Qt::AlignCenter);
   lblContinue->setGeometry(2, 2, pnlTop->width() - 4, pnlTop->height() - 4);
 

@@ -15,7 +15,7 @@ TfrmWin::TfrmWin(QWidget *parent) : TPzDialog(parent) {
   pnlBig = new TPzBevelPanel(this);
   pnlBig->setGeometry(8, 8, kWidth - 16, 84);
   lblYouWin = new QLabel("You Win", pnlBig);
-  lblYouWin->setFont(PixelFont("Times New Roman", 48, true));
+  lblYouWin->setFont(DialogLook::PixelFont("Times New Roman", 48, true));
   lblYouWin->adjustSize();
   lblYouWin->move(12, (pnlBig->height() - lblYouWin->height()) / 2);
 
@@ -31,7 +31,7 @@ TfrmWin::TfrmWin(QWidget *parent) : TPzDialog(parent) {
   pnlClock = new TPzBevelPanel(pnlTime, Qt::white, TBevelCut::bvLowered, TBevelCut::bvNone);
   pnlClock->setGeometry(pnlTime->width() - 12 - 128, (pnlTime->height() - 34) / 2, 128, 34);
   lblClock = new QLabel("10:12:11", pnlClock);
-  lblClock->setFont(PixelFont("Verdana", PointsToPixels(14), true));
+  lblClock->setFont(DialogLook::PixelFont("Verdana", DialogLook::PointsToPixels(14), true));
   lblClock->setAlignment(Qt::AlignCenter);
   lblClock->setGeometry(1, 1, pnlClock->width() - 2, pnlClock->height() - 2);
 
@@ -49,7 +49,7 @@ TfrmWin::TfrmWin(QWidget *parent) : TPzDialog(parent) {
 
 void TfrmWin::SetBigLabel(const QString &text, int pointSize) {
   lblYouWin->setText(text);
-  lblYouWin->setFont(PixelFont("Times New Roman", PointsToPixels(pointSize), true));
+  lblYouWin->setFont(DialogLook::PixelFont("Times New Roman", DialogLook::PointsToPixels(pointSize), true));
   lblYouWin->adjustSize();
 }
 

@@ -13,6 +13,8 @@
 #include "uPzPictureFormat.h"
 #include "uPzResample.h"
 
+namespace DialogLook {
+
 QImage Bitmap32ToImage(const TBitmap32 &bmp) {
   if (bmp.Empty())
     return {};
@@ -54,6 +56,10 @@ QColor HostColor(TColor color) {
   const TColor32 c = Color32(color);
   return QColor(RedComponent(c), GreenComponent(c), BlueComponent(c));
 }
+
+} // namespace DialogLook
+
+using namespace DialogLook;
 
 // ---- TPzDialog ----
 
@@ -188,12 +194,12 @@ QImage TPzImageView::ScaledPicture() {
   if (r.isEmpty())
     return {};
   if (!FScaledValid || FScaled.size() != r.size()) {
-    TBitmap32 src(FBitmap);
-    src.Resampler = TResamplerKind::rkLinear;
-    src.DrawMode = TDrawMode::dmOpaque;
-    src.MasterAlpha = 255;
+    // The pixels are taken as they are; the control's own copy carries the settings.
+    FBitmap.Resampler = TResamplerKind::rkLinear;
+    FBitmap.DrawMode = TDrawMode::dmOpaque;
+    FBitmap.MasterAlpha = 255;
     TBitmap32 dst(r.width(), r.height());
-    StretchDraw(dst, dst.BoundsRect(), src.BoundsRect(), src);
+    StretchDraw(dst, dst.BoundsRect(), FBitmap.BoundsRect(), FBitmap);
     FScaled = Bitmap32ToImage(dst);
     FScaledValid = true;
   }

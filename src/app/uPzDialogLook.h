@@ -8,14 +8,16 @@
 #include <QImage>
 #include <QWidget>
 
-#include <span>
 #include <cstdint>
+#include <span>
 
 #include "uPzBitmap32.h"
 #include "uPzColors.h"
 
 class QLabel;
 class QPushButton;
+
+namespace DialogLook {
 
 /// A copy of the bitmap's pixels (non-premultiplied ARGB).
 QImage Bitmap32ToImage(const TBitmap32 &bmp);
@@ -29,6 +31,8 @@ int PointsToPixels(int points);
 QFont PixelFont(const char *family, int pixels, bool bold = false);
 /// A host colour as a Qt colour.
 QColor HostColor(TColor color);
+
+} // namespace DialogLook
 
 /// The base of the game's dialogs: 8-point Verdana, a fixed dialog border, centred on the
 /// screen when shown (unless placed), modal results as integer codes.

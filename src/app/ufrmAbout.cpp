@@ -18,7 +18,7 @@ TfrmAbout::TfrmAbout(QWidget *parent) : TPzDialog(parent) {
 
   FFrameRect = QRect(12, 12, kClientWidth - 24, 86);
   lblProduct = new QLabel("Pieceworks", this);
-  lblProduct->setFont(PixelFont("Times New Roman", 27, true));
+  lblProduct->setFont(DialogLook::PixelFont("Times New Roman", 27, true));
   lblProduct->setAlignment(Qt::AlignCenter);
   lblProduct->setGeometry(FFrameRect.left() + 4, FFrameRect.top() + 12, FFrameRect.width() - 8, 34);
   lblSlogan = new QLabel("Every picture, piece by piece.", this);

@@ -15,7 +15,7 @@ constexpr int kHeight = 196;
 /// undecodable picture gives a transparent thumbnail.
 TBitmap32 SkinThumbnail(const TSkinRec &skin, int size) {
   TBitmap32 thumb(size, size);
-  TBitmap32 picture = DecodePictureOrEmpty(skin.Bitmap.Bytes());
+  TBitmap32 picture = DialogLook::DecodePictureOrEmpty(skin.Bitmap.Bytes());
   if (picture.Empty())
     return thumb;
   const TDrawMode mode = picture.DrawMode;

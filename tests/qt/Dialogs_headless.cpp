@@ -224,7 +224,7 @@ TEST(WinWindow, CaptionsSetByTheGameAndTheBigLabelCentred) {
     form.SetPrintVisible(c.Print);
     form.CentreBigLabel();
     form.show();
-    EXPECT_EQ(form.lblYouWin->font().pixelSize(), PointsToPixels(c.Size)) << c.Big;
+    EXPECT_EQ(form.lblYouWin->font().pixelSize(), DialogLook::PointsToPixels(c.Size)) << c.Big;
     const QRect label = form.lblYouWin->geometry();
     EXPECT_LE(std::abs(label.center().x() - form.pnlBig->rect().center().x()), 1) << c.Big;
     EXPECT_GE(label.left(), 0) << c.Big << " fits its panel";
