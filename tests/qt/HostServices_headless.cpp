@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QMimeData>
@@ -26,15 +27,28 @@
 
 namespace {
 
-/// Runs act on the first modal widget of type W once it is shown (polling the event loop).
-template <class W> void WhenModal(std::function<void(W &)> act) {
+/// Runs act on the modal widget of type W once it is shown, polling the event loop, until
+/// act answers that it is done; a box still open after five seconds is rejected, so that
+/// a fault fails the test instead of hanging it.
+template <class W> void WhenModal(std::function<bool(W &)> act) {
   auto *timer = new QTimer;
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, act] {
-    if (auto *w = qobject_cast<W *>(QApplication::activeModalWidget())) {
+  auto *elapsed = new QElapsedTimer;
+  elapsed->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, elapsed, act] {
+    const auto finish = [&] {
       timer->stop();
       timer->deleteLater();
-      act(*w);
+      delete elapsed;
+    };
+    auto *w = qobject_cast<W *>(QApplication::activeModalWidget());
+    if (elapsed->elapsed() > 5000) {
+      ADD_FAILURE() << "a modal box was not answered";
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+        dialog->reject();
+      finish();
+    } else if (w && act(*w)) {
+      finish();
     }
   });
   timer->start();
@@ -74,6 +88,7 @@ TEST(QtDialogs, MessageBoxAnswersWithTheButtonClickedOrItsEscapeButton) {
         box.close();
       else
         QTest::mouseClick(box.button(c.Click), Qt::LeftButton);
+      return true;
     });
     EXPECT_EQ(dialogs.MessageBox("Play again?", "Confirm", TMsgDlgType::mtConfirmation, c.Buttons),
               c.Expected)
@@ -97,6 +112,7 @@ TEST(QtDialogs, MessageBoxIconFollowsTheType) {
     WhenModal<QMessageBox>([&](QMessageBox &box) {
       icon = box.icon();
       box.close();
+      return true;
     });
     dialogs.MessageBox("x", "y", type, mbOK);
     EXPECT_EQ(icon, expected) << int(type);
@@ -130,13 +146,14 @@ protected:
       FDefaultSuffix = dialog.defaultSuffix();
       if (name.isEmpty()) {
         dialog.reject();
-        return;
+        return true;
       }
-      if (!nameFilter.isEmpty())
+      if (!nameFilter.isEmpty() && dialog.selectedNameFilter() != nameFilter)
         dialog.selectNameFilter(nameFilter);
       dialog.setDirectory(FDir.path());
       dialog.selectFile(name);
       static_cast<QDialog &>(dialog).accept(); // as the Save or Open button does
+      return !dialog.isVisible(); // the dialog's model may still be loading: try again
     });
   }
   QTemporaryDir FDir;

@@ -1,7 +1,6 @@
 #include "uPzQtShell.h"
 
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -14,7 +13,7 @@ bool TPzQtShell::Open(const std::string &target) {
   if (text.startsWith(u'/') || QFileInfo::exists(text))
     url = QUrl::fromLocalFile(QFileInfo(text).absoluteFilePath());
   else
-    url = QUrl::fromUserInput(text, QDir::currentPath(), QUrl::AssumeLocalFile);
+    url = QUrl::fromUserInput(text);
   if (!url.isValid())
     return false;
   return QDesktopServices::openUrl(url);
