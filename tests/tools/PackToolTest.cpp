@@ -10,30 +10,14 @@
 #include <zlib.h>
 
 #include "project/ProjectTestHelpers.h"
+#include "tools/ToolRunner.h"
 #include "uPzBmpCodec.h"
 #include "uPzIconCodec.h"
 
 using namespace project_test;
+using namespace tool_test;
 
 namespace {
-
-const std::string kTool = std::string(PW_TEST_BUILD_DIR) + "/pieceworks";
-
-struct TRun {
-  int Status;
-  std::string Out;
-};
-
-TRun RunTool(const std::string &arguments) {
-  TRun run;
-  FILE *pipe = ::popen((kTool + " " + arguments + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-    run.Out.append(buffer, n);
-  run.Status = WEXITSTATUS(::pclose(pipe));
-  return run;
-}
 
 void Write(const std::string &path, const Bytes &bytes) { WriteFileBytesSafely(path, bytes.data(), bytes.size()); }
 void WriteText(const std::string &path, const std::string &text) { std::ofstream(path) << text; }
