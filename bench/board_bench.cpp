@@ -15,82 +15,13 @@
 #include "uPzRandom.h"
 #include "uSprCreator2.h"
 
+#include "BenchFixtures.h"
+
+using namespace bench;
+
 namespace {
 
 constexpr int kScreenW = 1920, kScreenH = 1080;
-
-class TBenchPaintBox : public IPaintBoxHost {
-public:
-  TBitmap32 &Buffer() override { return FBuffer; }
-  void Invalidate() override {}
-  void SetBounds(int left, int top, int width, int height) override {
-    FBounds = Bounds(left, top, width, height);
-  }
-  TRect BoundsRect() const override { return FBounds; }
-  int ClientWidth() const override { return FBounds.Width(); }
-  int ClientHeight() const override { return FBounds.Height(); }
-  void SetClientWidth(int) override {}
-  void SetClientHeight(int) override {}
-  TAlign Align() const override { return TAlign::alNone; }
-  void SetAlign(TAlign) override {}
-  void SetPopupMenu(IPopupMenu *) override {}
-  void SetBrushColor(TColor) override {}
-  TPoint ClientToScreen(TPoint p) const override { return p; }
-
-private:
-  TBitmap32 FBuffer;
-  TRect FBounds;
-};
-
-/// Appends the codes of one run of a pixel class: 0 cut, 1 keep, 2 outline, 3 light.
-void AppendRun(std::vector<uint8_t> &codes, int kind, int n) {
-  while (n > 0) {
-    const int k = std::min(n, kind == 0 ? 63 : 64);
-    switch (kind) {
-    case 0: codes.push_back(uint8_t(192 + k)); break;
-    case 1: codes.insert(codes.end(), {uint8_t(k), 0}); break;
-    case 2: codes.insert(codes.end(), {uint8_t(k), 208}); break;
-    default:
-      codes.push_back(uint8_t(64 + k));
-      codes.insert(codes.end(), size_t(k), 90);
-      break;
-    }
-    n -= k;
-  }
-}
-
-/// A round tab across a cut, with an outline and a lit rim.
-TPzPieceTemplate TabTemplate(int cell, bool vertical, int variant) {
-  const int along = cell, across = (cell * 3 / 4) & ~1;
-  const double r = across / 4.0 + variant, cx = along / 2.0 + (variant - 1.5) * 2, cy = across / 2.0 - r * 0.6;
-  TPzPieceTemplate t;
-  t.Width = uint16_t(vertical ? across : along);
-  t.Height = uint16_t(vertical ? along : across);
-  t.Vertical = vertical;
-  t.PresetNo = 0;
-  for (int d = 0; d < 2; ++d) {
-    std::vector<uint8_t> &codes = t.Codes[size_t(d)];
-    for (int row = 0; row < t.Height; ++row) {
-      int kind = -1, run = 0;
-      for (int col = 0; col < t.Width; ++col) {
-        const int a = vertical ? row : col, c = vertical ? col : row;
-        const double dist = std::hypot(a - cx, c - cy) - r;
-        const bool after = c >= across / 2 || dist < 0;
-        const bool inside = d == 0 ? after : !after;
-        const double edge = std::min(std::fabs(dist), std::fabs(c - across / 2.0));
-        const int k = !inside ? 0 : edge < 1 ? 2 : edge < 3 ? 3 : 1;
-        if (k != kind && run > 0) {
-          AppendRun(codes, kind, run);
-          run = 0;
-        }
-        kind = k;
-        ++run;
-      }
-      AppendRun(codes, kind, run);
-    }
-  }
-  return t;
-}
 
 /// The pieces of a 1600 x 1000 picture cut into 40 x 25 cells of 40 pixels, all four
 /// rotations coded; made once.
@@ -104,8 +35,8 @@ const TPieceSet &Pieces1000() {
     TPzJigsawPieceCollection g;
     g.Presets.push_back({40, 40});
     for (int v = 0; v < 4; ++v) {
-      g.TemplateList().push_back(TabTemplate(40, true, v));
-      g.TemplateList().push_back(TabTemplate(40, false, v));
+      g.TemplateList().push_back(TabTemplate(40, true, 0, v));
+      g.TemplateList().push_back(TabTemplate(40, false, 0, v));
     }
     g.MaxWidth = 1600;
     g.MaxHeight = 1000;

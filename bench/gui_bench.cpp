@@ -8,30 +8,11 @@
 #include "uPzGUIForm.h"
 #include "uPzGUIWorkspace.h"
 
+#include "BenchFixtures.h"
+
+using namespace bench;
+
 namespace {
-
-class TBenchPaintBox : public IPaintBoxHost {
-public:
-  TBitmap32 &Buffer() override { return FBuffer; }
-  void Invalidate() override {}
-  void SetBounds(int left, int top, int width, int height) override {
-    FBounds = Bounds(left, top, width, height);
-  }
-  TRect BoundsRect() const override { return FBounds; }
-  int ClientWidth() const override { return FBounds.Width(); }
-  int ClientHeight() const override { return FBounds.Height(); }
-  void SetClientWidth(int) override {}
-  void SetClientHeight(int) override {}
-  TAlign Align() const override { return TAlign::alNone; }
-  void SetAlign(TAlign) override {}
-  void SetPopupMenu(IPopupMenu *) override {}
-  void SetBrushColor(TColor) override {}
-  TPoint ClientToScreen(TPoint p) const override { return p; }
-
-private:
-  TBitmap32 FBuffer;
-  TRect FBounds;
-};
 
 TBitmap32 Gradient(int w, int h) {
   TBitmap32 b(w, h);

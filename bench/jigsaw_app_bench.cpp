@@ -16,6 +16,10 @@
 #include "uPzTemplateBlock.h"
 #include "uPzTemplateGenerator.h"
 
+#include "BenchFixtures.h"
+
+using namespace bench;
+
 namespace {
 
 /// Nothing is handed over while preparing: the timers stay off.
@@ -46,14 +50,6 @@ public:
 private:
   TBitmap32 FBuffer;
 };
-
-TBitmap32 Photo() {
-  TBitmap32 bmp(1024, 768);
-  for (int y = 0; y < 768; ++y)
-    for (int x = 0; x < 1024; ++x)
-      bmp.SetPixel(x, y, Color32(uint8_t(x * 255 / 1023), uint8_t(y / 3), uint8_t((x ^ y) & 0xFF)));
-  return bmp;
-}
 
 struct TGameSetup {
   TInlineMainThread MainThread;
