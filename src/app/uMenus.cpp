@@ -1,0 +1,104 @@
+#include "uMenus.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+const bool kRegistered = [] {
+  RegisterClass(TMenuItem::StaticClassInfo());
+  return true;
+}();
+
+/// Takes an action out of every widget that shows it and lets the event loop free it: an
+/// item may be freed from inside its own click.
+void Retire(QObject *object) {
+  if (auto *action = qobject_cast<QAction *>(object)) {
+    action->disconnect();
+    for (QObject *shown : action->associatedObjects())
+      if (auto *widget = qobject_cast<QWidget *>(shown))
+        widget->removeAction(action);
+  }
+  object->deleteLater();
+}
+} // namespace
+
+const TPzClassInfo &TMenuItem::StaticClassInfo() {
+  static const TPzClassInfo info = PzClassInfo<TMenuItem, TComponent>(
+      "TMenuItem", {PzString<&TMenuItem::Caption, &TMenuItem::SetCaption>("Caption"),
+                    PzBoolean<&TMenuItem::Checked, &TMenuItem::SetChecked>("Checked"),
+                    PzBoolean<&TMenuItem::Visible, &TMenuItem::SetVisible>("Visible")});
+  return info;
+}
+
+TMenuItem::TMenuItem() : TComponent(nullptr), FAction(new QAction) {
+  QObject::connect(FAction, &QAction::triggered, [this] {
+    FAction->setChecked(FChecked); // Qt flips a checkable action itself; we do not
+    Click();
+  });
+}
+
+TMenuItem::~TMenuItem() {
+  Clear();
+  if (OnDestroy)
+    OnDestroy(this);
+  if (FSubMenu)
+    Retire(FSubMenu);
+  Retire(FAction);
+}
+
+void TMenuItem::SetCaption(const std::string &caption) {
+  FCaption = caption;
+  FAction->setSeparator(IsLine());
+  FAction->setText(QString::fromStdString(caption));
+}
+
+void TMenuItem::SetVisible(bool visible) {
+  FVisible = visible;
+  FAction->setVisible(visible);
+}
+
+void TMenuItem::SetChecked(bool checked) {
+  FChecked = checked;
+  if (checked)
+    FAction->setCheckable(true);
+  FAction->setChecked(checked);
+}
+
+QWidget *TMenuItem::ItemHost() {
+  if (!FSubMenu) {
+    FSubMenu = new QMenu;
+    FAction->setMenu(FSubMenu);
+  }
+  return FSubMenu;
+}
+
+TMenuItem *TMenuItem::Add(std::unique_ptr<TMenuItem> item) {
+  item->FParent = this;
+  ItemHost()->addAction(item->FAction);
+  FItems.push_back(std::move(item));
+  return FItems.back().get();
+}
+
+void TMenuItem::Clear() {
+  while (!FItems.empty())
+    FItems.pop_back();
+}
+
+void TMenuItem::Click() {
+  if (OnClick)
+    OnClick(this);
+}
+
+QWidget *TMainMenu::ItemHost() { return FBar; }
+
+TPopupMenu::TPopupMenu() : FMenu(new QMenu) {}
+
+TPopupMenu::~TPopupMenu() {
+  Clear();
+  Retire(FMenu);
+}
+
+void TPopupMenu::Popup(int screenX, int screenY) { FMenu->popup(QPoint(screenX, screenY)); }
+
+QWidget *TPopupMenu::ItemHost() { return FMenu; }

@@ -1,0 +1,322 @@
+#include "ufrmMain.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "uAppendedData.h"
+#include "uExtJigsawImages.h"
+#include "uJigsawProject.h"
+#include "uMenus.h"
+#include "uPzColors.h"
+#include "uPzGR32GraphicEngine.h"
+#include "uPzJigsawApplication.h"
+#include "uPzQtPaintBox.h"
+#include "uPzRandom.h"
+#include "uPzSkinEngine.h"
+#include "uPzStreams.h"
+#include "uScriptActionGroup.h"
+
+namespace {
+
+TfrmMain *MainForm = nullptr;
+
+QColor QtColor(TColor color) {
+  const TColor rgb = ColorToRGB(color);
+  return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+} // namespace
+
+TfrmMain *frmMain() { return MainForm; }
+
+// ---- TImageBack ----
+
+TImageBack::TImageBack(QWidget *parent) : QWidget(parent) {}
+
+void TImageBack::SetPicture(const QImage &picture) {
+  FPicture = picture;
+  update();
+}
+
+void TImageBack::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.fillRect(rect(), QtColor(clBtnFace));
+  if (!FPicture.isNull())
+    painter.drawImage(0, 0, FPicture);
+}
+
+// ---- the window ----
+
+TfrmMain::TfrmMain(QStringList arguments) : FArguments(std::move(arguments)) {
+  MainForm = this;
+  InstallCommandDispatcher();
+  setObjectName("frmMain");
+  setWindowTitle("Quellmora Jigsaw");
+  resize(608, 430);
+  QFont font = this->font();
+  font.setPointSize(8);
+  setFont(font);
+
+  auto *central = new QWidget(this);
+  auto *layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  FBanner = new QWidget(central);
+  FBanner->setObjectName("pnlBanner");
+  FBanner->setFixedHeight(74);
+  FBanner->setAutoFillBackground(true);
+  QPalette palette = FBanner->palette();
+  palette.setColor(QPalette::Window, QtColor(clAppWorkSpace));
+  FBanner->setPalette(palette);
+  layout->addWidget(FBanner);
+  FImageBack = new TImageBack(central);
+  FImageBack->setObjectName("ImageBack");
+  layout->addWidget(FImageBack, 1);
+  setCentralWidget(central);
+
+  for (int width : {50, 50, 100, 50}) {
+    auto *panel = new QLabel(this);
+    panel->setMinimumWidth(width);
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(panel, width == 100 ? 0 : 0);
+    FStatusPanels.push_back(panel);
+  }
+}
+
+TfrmMain::~TfrmMain() {
+  // Exit scripts, the high scores when changed, then the game and the playing surface.
+  RunExitScripts();
+  FPlayable.clear();
+  if (FProject && !(FProject->Options & kOptNoHighScores) && FHighScores.Modified() &&
+      !FProject->HighScoreFile.empty()) {
+    try {
+      FHighScores.SaveToFile(HighScorePath());
+    } catch (const std::exception &) {
+      // A high-score table that cannot be written is not worth a box at exit.
+    }
+  }
+  if (FApplication) {
+    FApplication->Unprepare();
+    FApplication->SetClientArea(nullptr);
+  }
+  if (FControlCreated)
+    GR32GraphicEngine().FreeControl();
+  FApplication.reset();
+  FPopupMenu.reset();
+  FMainMenu.reset();
+  if (MainForm == this)
+    MainForm = nullptr;
+}
+
+void TfrmMain::FormCreate() {
+  FWinTimer = new QTimer(this);
+  FWinTimer->setInterval(100);
+  FWinTimer->setSingleShot(true);
+  connect(FWinTimer, &QTimer::timeout, this, [this] { WinSequence(); });
+
+  FApplication = std::make_unique<TPzJigsawApplication>(nullptr);
+  FApplication->SetOwnerForm(AsHostWidget(this));
+  FApplication->OnWin = [this](TObject *sender) { GameWon(sender); };
+  FApplication->OnLose = [this](TObject *sender) { GameLost(sender); };
+  FApplication->OnTerminate = [this](TObject *) { Terminate(); };
+  FApplication->OnCloseMainWindow = [this](TObject *) { close(); };
+
+  FMainMenu = std::make_unique<TMainMenu>(menuBar());
+  FPopupMenu = std::make_unique<TPopupMenu>();
+  FAboutFromMenu = false;
+  FStarting = true;
+  Randomize();
+  const std::string own = HostServices().Shell->OwnExecutablePath();
+  FProgramFolder = std::filesystem::path(own).parent_path().string() + "/";
+  FNoConfirm = false;
+  FTerminateRequested = false;
+
+  GR32GraphicEngine().CreateControl(AsHostWidget(FImageBack));
+  FControlCreated = true;
+  FPicture.Delete();
+  FSequence = 0;
+  FPlayable.clear();
+
+  LocateProject();
+  if (FTerminated)
+    return;
+  if (FProject) {
+    FApplication->SetClientArea(GR32GraphicEngine().PaintBox());
+    FApplication->SetProject(FProject.get());
+    const std::string path = HighScorePath();
+    if (!path.empty() && std::filesystem::exists(path))
+      FHighScores.LoadFromFile(path);
+  }
+
+  NewGame();
+  FStarting = false;
+
+  if (FProject && FProject->StartActions().ScriptCount() > 0)
+    hide();
+  FInStartupScripts = true;
+  RunStartupScripts();
+  if (FTerminateRequested)
+    Terminate();
+  FInStartupScripts = false;
+}
+
+void TfrmMain::LocateProject() {
+  TMemoryStream projectBlock, extraBlock;
+  bool appended = false;
+  try {
+    appended = ReadAppendedProject(HostServices().Shell->OwnExecutablePath(), projectBlock,
+                                   extraBlock);
+  } catch (const std::exception &) {
+    appended = false; // a damaged trailer is no appended project
+  }
+  if (appended) {
+    LoadProject(&projectBlock, &extraBlock);
+    FEmbedded = true;
+    return;
+  }
+  if (FArguments.isEmpty()) {
+    std::fprintf(stderr, "Usage: %s PROJECT-FILE [-T [PAGE-FOLDER]]\n",
+                 std::filesystem::path(HostServices().Shell->OwnExecutablePath())
+                     .filename()
+                     .string()
+                     .c_str());
+    Terminate();
+    return;
+  }
+  const std::string fileName = FArguments[0].toStdString();
+  {
+    TFileStream file(fileName, fmOpenRead);
+    LoadProject(&file, nullptr);
+  }
+  FEmbedded = false;
+  if (FArguments.size() >= 2 && FArguments[1] == "-T")
+    std::filesystem::remove(fileName);
+}
+
+void TfrmMain::LoadProject(TStream *projectStream, TStream *extraStream) {
+  ResetGame();
+  if (FProject)
+    return;
+  FProject = std::make_unique<TJigsawProject2>(nullptr);
+  if (projectStream) {
+    projectStream->SetPosition(0);
+    FProject->LoadFromStream(projectStream);
+  }
+  if (extraStream && extraStream->GetSize() > 0) {
+    extraStream->SetPosition(0);
+    TExtJigsawImages images;
+    images.LoadFromBlock(*extraStream);
+    FProject->MergeExtraImages(images);
+  }
+  if (FProject->SkinBitmaps.GetSize() > 0)
+    FProject->LoadSkinBitmaps(GamesSkin().Bitmaps());
+  BuildPictureList();
+}
+
+void TfrmMain::BuildPictureList() {
+  FPlayable.clear();
+  if (!FProject)
+    return;
+  for (const auto &picture : FProject->Pictures)
+    if (picture->ID < 65536)
+      FPlayable.push_back(picture.get());
+}
+
+void TfrmMain::ResetGame() {
+  FPlayerName.clear();
+  if (FApplication)
+    FApplication->Unprepare();
+}
+
+std::string TfrmMain::HighScorePath() const {
+  if (!FProject || FProject->HighScoreFile.empty())
+    return {};
+  return HostServices().Shell->DocumentsFolder() + "/" + FProject->HighScoreFile;
+}
+
+void TfrmMain::Terminate() {
+  FTerminated = true;
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                            Qt::QueuedConnection);
+}
+
+// ---- scripts ----
+
+void TfrmMain::RunActionScripts(const TActionItem &action) {
+  for (int i = 0; i < action.ScriptCount(); ++i)
+    action.Scripts(i)->Execute();
+}
+
+void TfrmMain::RunStartupScripts() {
+  if (FProject)
+    RunActionScripts(FProject->StartActions());
+}
+
+void TfrmMain::RunExitScripts() {
+  if (FProject)
+    RunActionScripts(FProject->ExitActions());
+}
+
+void TfrmMain::RunWinScripts() {
+  if (FProject)
+    RunActionScripts(FProject->WinActions());
+}
+
+// ---- closing ----
+
+void TfrmMain::ExitApplication(bool confirm) {
+  FNoConfirm = !confirm;
+  FTerminateRequested = true;
+  close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event) {
+  if (FormCloseQuery())
+    event->accept();
+  else
+    event->ignore();
+}
+
+bool TfrmMain::FormCloseQuery() {
+  if (!FApplication || FApplication->State() != kAppRunning)
+    return true;
+  FApplication->Pause();
+  FPageCommandCloses = true;
+  bool allow = true;
+  if (!FNoConfirm) {
+    std::string text = "Quit " + FProject->Title.Title + " ?";
+    for (const std::string &line : FProject->Language.Lines()) {
+      if (line.size() < 5)
+        continue;
+      std::string key = line.substr(0, 5);
+      for (char &c : key)
+        c = char(std::tolower(uint8_t(c)));
+      if (key == "quit=")
+        text = line.substr(5, 255);
+    }
+    if (!text.empty()) {
+      FApplication->ShowConfirm("Confirm", text, [this](TObject *sender) { QuitConfirmed(sender); });
+      allow = false;
+    }
+  }
+  FApplication->Resume();
+  return allow;
+}
+
+void TfrmMain::QuitConfirmed(TObject *) {
+  FApplication->Stop();
+  FApplication->Unprepare();
+  FNoConfirm = true;
+  // Closed from the box's own click: let that click finish first.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}

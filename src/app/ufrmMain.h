@@ -1,0 +1,221 @@
+#pragma once
+
+// The main window: finds and loads the project, owns the jigsaw application, the menus
+// and the high-score table, and runs the commands of menus, buttons, banners, pages and
+// scripts through one dispatcher.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uHighScore.h"
+#include "uJigsawProjectTypes.h"
+#include "uPzBitmap32.h"
+#include "uPzClasses.h"
+
+class QLabel;
+class QTimer;
+class TActionItem;
+class TJigsawProject2;
+class TMainMenu;
+class TMenuItem;
+class TPopupMenu;
+class TPzJigsawApplication;
+class TScriptParameter;
+class TStream;
+
+/// The window background: shows the skin's background picture at the top left, unscaled,
+/// and parents the playing surface.
+class TImageBack : public QWidget {
+public:
+  explicit TImageBack(QWidget *parent);
+  const QImage &Picture() const { return FPicture; }
+  void SetPicture(const QImage &picture);
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+
+private:
+  QImage FPicture;
+};
+
+/// Command numbers of scripts.
+enum TCommand : int32_t {
+  cmdOpenGame = 1,
+  cmdSaveGame = 2,
+  cmdExit = 3,
+  cmdHelp = 4,
+  cmdAbout = 5,
+  cmdPreview = 6,
+  cmdSolve = 7,
+  cmdSound = 8,
+  cmdSelectSkin = 9,
+  cmdPlaceOnePiece = 10,
+  cmdShellOpenHidden = 11,
+  cmdHighScores = 12,
+  cmdShowPage = 13,
+  cmdPlayPicture = 14,
+  cmdNewGame = 15,
+  cmdExitNoConfirm = 16,
+  cmdShellOpen = 17,
+  cmdPlayAgainMarker = 18,
+  cmdSolveNoConfirm = 19,
+  cmdToggleFinished = 20,
+  cmdSavePicture = 21,
+  cmdCreateExecutable = 22,
+  cmdChangeDifficulty = 23,
+  cmdPause = 24,
+  cmdMarkAll = 25,
+  cmdUnmarkAll = 26,
+  cmdGuide = 27,
+  cmdBorderOnly = 28,
+};
+
+/// How a shell open shows its window; the desktop has no hidden mode.
+enum class TShowMode { smHidden, smNormal };
+
+class TfrmMain : public QMainWindow {
+public:
+  /// Builds the window's parts; FormCreate does the rest. arguments: the command line
+  /// without the program name.
+  explicit TfrmMain(QStringList arguments);
+  /// FormDestroy.
+  ~TfrmMain() override;
+
+  // ---- start and stop ----
+  /// Creates what the window owns, finds the project, starts the first game and runs the
+  /// start-up scripts.
+  void FormCreate();
+  /// Appended project first, then the command line; with neither, one usage line on
+  /// standard error and the program ends with no window.
+  void LocateProject();
+  /// Resets the game; the first call creates the project and reads it (and the extra
+  /// pictures, when the stream holds any); later calls only reset.
+  void LoadProject(TStream *projectStream, TStream *extraStream);
+  void ResetGame();
+  /// The program is to end without showing the window.
+  bool Terminated() const { return FTerminated; }
+  void ExitApplication(bool confirm);
+  void tbxExitClick() { ExitApplication(true); }
+  void ExitApplicationNoConfirm() { ExitApplication(false); }
+  void RunActionScripts(const TActionItem &action);
+  void RunStartupScripts();
+  void RunExitScripts();
+  void RunWinScripts();
+
+  // ---- menus and commands ----
+  void BuildMenuItems(TMenuItem &parent, uint8_t menuKind, const TOwnedList<TMenuExRec> &list);
+  void BuildMenus();
+  void BuildPopupMenu();
+  static void SetMenuVisible(TMenuItem &item, bool visible);
+  /// Runs command id for the script executor.
+  void DispatchCommand(TObject *sender, int32_t id, TScriptParameter &parameter);
+  void ShellOpen(const TScriptParameter &parameter, TShowMode mode);
+  void tbxHelpContentClick();
+  /// The folder against which page names are resolved.
+  std::string HtmlFolder() const;
+
+  // ---- game commands ----
+  void TBXShowClick();
+  void tbxAutoSolveClick();
+  void tbxAutoSolveNoConfirmClick();
+  void tbxOnePieceSolveClick();
+  void tbxSoundClick(TObject *sender);
+  void TogglePause(TObject *sender);
+  void ToggleFinished(TObject *sender);
+  void MarkAllPieces(bool marked);
+  void ToggleGuide(TObject *sender);
+  void ToggleBorderOnly(TObject *sender);
+
+  // ---- game flow, dialogs and pages still to come: each says so in a box ----
+  int NewGame();
+  void PlayPicture(const TScriptParameter &parameter);
+  void ChangeDifficulty();
+  void ShowHTMLPage(const TScriptParameter &parameter);
+  void tbxOpenFromProjectClick();
+  void tbxSaveClick();
+  void tbxAboutClick();
+  void SelectSkin();
+  void ShowHighScores();
+  void SavePicture();
+  void CreateExecutable();
+  /// The win callback: the game is finished, the win sequence runs 100 ms later.
+  void GameWon(TObject *sender);
+  void WinSequence();
+  void GameLost(TObject *sender);
+
+  // ---- parts and state ----
+  TJigsawProject2 *Project() const { return FProject.get(); }
+  TPzJigsawApplication &Application() const { return *FApplication; }
+  TMainMenu &MainMenu() const { return *FMainMenu; }
+  TPopupMenu &PopupMenu() const { return *FPopupMenu; }
+  TImageBack *ImageBack() const { return FImageBack; }
+  QWidget *BannerPanel() const { return FBanner; }
+  QLabel *StatusPanel(int index) const { return FStatusPanels.at(size_t(index)); }
+  bool Embedded() const { return FEmbedded; }
+  const std::vector<TBMPData *> &Playable() const { return FPlayable; }
+  const std::string &ProgramFolder() const { return FProgramFolder; }
+  THighScore &HighScores() { return FHighScores; }
+  bool NoConfirm() const { return FNoConfirm; }
+  bool TerminateRequested() const { return FTerminateRequested; }
+  bool PageCommandCloses() const { return FPageCommandCloses; }
+  QTimer *WinTimer() const { return FWinTimer; }
+  /// The path of the high-score file in the documents folder; empty without one.
+  std::string HighScorePath() const;
+
+protected:
+  void closeEvent(QCloseEvent *event) override;
+
+private:
+  /// The close query: true when the window may close now.
+  bool FormCloseQuery();
+  void QuitConfirmed(TObject *sender);
+  void Terminate();
+  void BuildPictureList();
+  void NotAvailableYet(const std::string &what);
+  bool Running() const;
+  void SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnly);
+  void AddPopupAbout();
+
+  QStringList FArguments;
+  // The project outlives everything that refers to it.
+  std::unique_ptr<TJigsawProject2> FProject;
+  std::unique_ptr<TPzJigsawApplication> FApplication;
+  std::unique_ptr<TMainMenu> FMainMenu;
+  std::unique_ptr<TPopupMenu> FPopupMenu;
+  TImageBack *FImageBack = nullptr;
+  QWidget *FBanner = nullptr;
+  std::vector<QLabel *> FStatusPanels;
+  QTimer *FWinTimer = nullptr;
+  TBitmap32 FPicture;
+  uint32_t FPictureID = 0;
+  bool FEmbedded = false;
+  int32_t FSequence = 0;
+  int32_t FPictureIndex = -1;
+  std::vector<TBMPData *> FPlayable;
+  bool FNoConfirm = false;
+  bool FTerminateRequested = false;
+  bool FInStartupScripts = false;
+  std::string FProgramFolder;
+  THighScore FHighScores;
+  bool FStarting = false;
+  uint8_t FLevel = 0;
+  bool FAboutFromMenu = false;
+  std::string FPlayerName;
+  bool FPageCommandCloses = false;
+  bool FTerminated = false;
+  bool FControlCreated = false;
+};
+
+/// The main window while it exists, else null; the dispatcher runs nothing without it.
+TfrmMain *frmMain();
+
+/// Makes the main window's dispatcher the script executor; the window installs it when
+/// it is made (the executor is a global of another unit, so not at static start-up).
+void InstallCommandDispatcher();

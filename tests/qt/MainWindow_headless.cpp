@@ -1,0 +1,537 @@
+// The main window: finding the project, the parts of the window, the menus built from the
+// project's menu tree and the command dispatcher.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <filesystem>
+#include <fstream>
+
+#include "uAppendedData.h"
+#include "uExtJigsawImages.h"
+#include "uJigsawProject.h"
+#include "uMenus.h"
+#include "uPzGR32GraphicEngine.h"
+#include "uPzJigsawApplication.h"
+#include "uPzJpegCodec.h"
+#include "uPzPieceworks.h"
+#include "uPzQtHostServices.h"
+#include "uPzQtPaintBox.h"
+#include "uPzTemplateGenerator.h"
+#include "uScriptAction.h"
+#include "ufrmMain.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class TFakeDialogs : public IDialogs {
+public:
+  std::vector<std::string> Messages;
+  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType,
+                          unsigned) override {
+    Messages.push_back(text);
+    return TModalResult::mrOk;
+  }
+  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override {
+    return false;
+  }
+  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override {
+    return false;
+  }
+};
+
+class TFakeShell : public IShell {
+public:
+  std::vector<std::string> Opened;
+  std::string Exe, Documents;
+  bool Open(const std::string &target) override {
+    Opened.push_back(target);
+    return true;
+  }
+  std::string DocumentsFolder() override { return Documents; }
+  std::string TempFolder() override { return "/tmp/"; }
+  std::string OwnExecutablePath() override { return Exe; }
+};
+
+std::unique_ptr<TMenuExRec> MenuRec(const std::string &caption, int32_t command,
+                                    uint8_t kind = kMenuKindMain, bool visible = true) {
+  auto rec = std::make_unique<TMenuExRec>();
+  rec->Caption = caption;
+  rec->MenuKind = kind;
+  rec->Visible = visible ? 1 : 0;
+  rec->Script->SetID(command);
+  return rec;
+}
+
+Bytes ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const std::string &path, const Bytes &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void PutU32(Bytes &bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+Bytes Jpeg(int width, int height, TColor32 color) {
+  TBitmap32 bitmap(width, height);
+  bitmap.Clear(color);
+  return SaveJpeg(bitmap, 80);
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // The library the project writer reads: the build's own, else a generated one.
+    Library = new std::string(
+        (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
+         kTemplateLibraryName)
+            .string());
+    if (!std::filesystem::exists(*Library)) {
+      *Library = std::filesystem::temp_directory_path() / "pw_mainwindow_all.pzkt";
+      TPzJigsawPieceCollection library;
+      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
+      library.SaveToFile(*Library);
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FShell.Documents = Path("");
+    FShell.Exe = Path("jigsaw"); // a program with nothing appended
+    WriteAll(FShell.Exe, Bytes(4096, 0x7F));
+    InstallQtHostServices(); // the timers of the game need the main-thread hand-over
+    THostServices &services = HostServices();
+    FSavedShell = services.Shell;
+    FSavedDialogs = services.Dialogs;
+    services.Shell = &FShell;
+    services.Dialogs = &FDialogs;
+  }
+  void TearDown() override {
+    FForm.reset();
+    HostServices().Shell = FSavedShell;
+    HostServices().Dialogs = FSavedDialogs;
+    HostServices().CreatePaintBox = nullptr;
+  }
+
+  std::string Path(const std::string &name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
+
+  /// A project of one picture (ID 7) with the given menu and title.
+  Bytes ProjectBytes(TOwnedList<TMenuExRec> menu = {}, const std::string &title = "Test Jigsaw") {
+    TJigsawProject2 project(nullptr);
+    project.TemplateLibraryFile = *Library;
+    TBMPData *picture = project.AddPicture(false, 7);
+    picture->Name = "Grey";
+    picture->Data.Bytes() = Jpeg(240, 180, 0xFF808080u);
+    project.Menu = std::move(menu);
+    project.Title.Title = title;
+    TMemoryStream stream;
+    project.SaveToStream(stream);
+    return stream.Bytes();
+  }
+
+  /// Starts the window on a command line.
+  TfrmMain &Start(QStringList arguments) {
+    FForm = std::make_unique<TfrmMain>(std::move(arguments));
+    FForm->FormCreate();
+    return *FForm;
+  }
+
+  /// A window on a project file with the given menu.
+  TfrmMain &StartWithMenu(TOwnedList<TMenuExRec> menu) {
+    WriteAll(Path("menu.pzp"), ProjectBytes(std::move(menu)));
+    TfrmMain &form = Start({QString::fromStdString(Path("menu.pzp"))});
+    EXPECT_NE(form.Project(), nullptr);
+    form.BuildPopupMenu();
+    form.BuildMenus();
+    return form;
+  }
+
+  static std::string *Library;
+  QTemporaryDir FDir;
+  TFakeShell FShell;
+  TFakeDialogs FDialogs;
+  IShell *FSavedShell = nullptr;
+  IDialogs *FSavedDialogs = nullptr;
+  std::unique_ptr<TfrmMain> FForm;
+};
+
+std::string *MainWindow::Library = nullptr;
+
+// ---- finding the project ----
+
+TEST_F(MainWindow, WithoutAppendedProjectOrArgumentItEndsWithOneUsageLineAndNoBox) {
+  testing::internal::CaptureStderr();
+  TfrmMain &form = Start({});
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(form.Terminated());
+  EXPECT_EQ(form.Project(), nullptr);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(FDialogs.Messages.empty());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("Usage: jigsaw "), std::string::npos) << err;
+}
+
+TEST_F(MainWindow, CommandLineProjectLoadsAndDashTDeletesItsFile) {
+  struct TCase {
+    const char *Flag;
+    bool Deleted;
+  };
+  const TCase cases[] = {{"-T", true}, {"-t", false}, {"", false}};
+  const Bytes bytes = ProjectBytes();
+  for (const TCase &c : cases) {
+    const std::string file = Path("project.pzp");
+    WriteAll(file, bytes);
+    QStringList arguments{QString::fromStdString(file)};
+    if (*c.Flag)
+      arguments << c.Flag;
+    TfrmMain &form = Start(arguments);
+    ASSERT_NE(form.Project(), nullptr) << c.Flag;
+    EXPECT_FALSE(form.Terminated());
+    EXPECT_FALSE(form.Embedded());
+    EXPECT_EQ(form.Project()->Title.Title, "Test Jigsaw");
+    ASSERT_EQ(form.Playable().size(), 1u);
+    EXPECT_EQ(form.Playable()[0]->ID, 7u);
+    EXPECT_EQ(std::filesystem::exists(file), !c.Deleted) << c.Flag;
+    FForm.reset();
+  }
+}
+
+TEST_F(MainWindow, AppendedProjectWinsOverTheCommandLineAndTakesItsExtraPictures) {
+  // executable | project | P, O, 250577 | extra pictures | E, 100100
+  Bytes exe = ReadAll(FShell.Exe);
+  const uint32_t offset = uint32_t(exe.size());
+  const Bytes project = ProjectBytes({}, "Appended");
+  exe.insert(exe.end(), project.begin(), project.end());
+  PutU32(exe, uint32_t(project.size()));
+  PutU32(exe, offset);
+  PutU32(exe, kMainTrailerMagic);
+  TExtJigsawImages extra;
+  for (uint32_t id : {21u, 22u}) {
+    TExtJigsawImage *image = extra.Add();
+    image->ImageID = id;
+    const Bytes jpeg = Jpeg(200, 150, 0xFF2040A0u);
+    image->Stream.Write(jpeg.data(), int64_t(jpeg.size()));
+  }
+  TMemoryStream block;
+  extra.SaveToBlock(block);
+  exe.insert(exe.end(), block.Bytes().begin(), block.Bytes().end());
+  PutU32(exe, uint32_t(block.Bytes().size()));
+  PutU32(exe, kExtraTrailerMagic);
+  FShell.Exe = Path("QuellmoraJigsaw");
+  WriteAll(FShell.Exe, exe);
+
+  const std::string other = Path("other.pzp");
+  WriteAll(other, ProjectBytes({}, "Command line"));
+  TfrmMain &form = Start({QString::fromStdString(other), "-T"});
+  ASSERT_NE(form.Project(), nullptr);
+  EXPECT_TRUE(form.Embedded());
+  EXPECT_EQ(form.Project()->Title.Title, "Appended");
+  EXPECT_TRUE(std::filesystem::exists(other)) << "the argument is ignored";
+  ASSERT_EQ(form.Playable().size(), 2u) << "the extra pictures replace the playable ones";
+  EXPECT_EQ(form.Playable()[0]->ID, 21u);
+  EXPECT_EQ(form.Playable()[1]->ID, 22u);
+  EXPECT_EQ(form.HtmlFolder(), Path("") + "/") << "pages lie beside the program";
+  EXPECT_EQ(form.ProgramFolder(), Path("") + "/");
+}
+
+TEST_F(MainWindow, AnUnreadableCommandLineProjectRaises) {
+  WriteAll(Path("broken.pzp"), Bytes{1, 2, 3});
+  auto form = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("broken.pzp"))});
+  EXPECT_ANY_THROW(form->FormCreate());
+  auto missing = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("none.pzp"))});
+  EXPECT_ANY_THROW(missing->FormCreate());
+}
+
+// ---- the window ----
+
+TEST_F(MainWindow, PartsOfTheWindowAndTheFirstGameWaitingForTheGameFlow) {
+  WriteAll(Path("p.pzp"), ProjectBytes());
+  TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
+  EXPECT_EQ(form.windowTitle(), "Quellmora Jigsaw");
+  EXPECT_EQ(form.BannerPanel()->height(), 74);
+  EXPECT_EQ(form.statusBar()->findChildren<QLabel *>().size(), 4);
+  EXPECT_EQ(form.StatusPanel(0)->minimumWidth(), 50);
+  EXPECT_EQ(form.StatusPanel(2)->minimumWidth(), 100);
+  auto *box = static_cast<TPzQtPaintBoxHost *>(GR32GraphicEngine().PaintBox());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->Widget()->parentWidget(), form.ImageBack()) << "the background parents the playing surface";
+  EXPECT_EQ(form.Application().ClientArea(), box);
+  EXPECT_EQ(form.Application().Project(), form.Project());
+  EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"Starting a game is not available yet."});
+}
+
+TEST_F(MainWindow, HighScoresLoadAtStartAndAreSavedWhenChanged) {
+  WriteAll(Path("p.pzp"), ProjectBytes());
+  TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
+  const std::string path = form.HighScorePath();
+  EXPECT_EQ(path, Path("JigsawHighScore.dat"));
+  FForm.reset();
+  EXPECT_FALSE(std::filesystem::exists(path)) << "an unchanged table is not written";
+  TfrmMain &again = Start({QString::fromStdString(Path("p.pzp"))});
+  again.HighScores().AddEntry({"Ann", 95, 1});
+  FForm.reset();
+  ASSERT_TRUE(std::filesystem::exists(path));
+  TfrmMain &third = Start({QString::fromStdString(Path("p.pzp"))});
+  EXPECT_EQ(third.HighScores().GetEntry(1, 0).Name, "Ann");
+  EXPECT_EQ(third.HighScores().GetEntry(1, 0).Time, 95);
+}
+
+// ---- menus ----
+
+TOwnedList<TMenuExRec> SampleMenu() {
+  TOwnedList<TMenuExRec> menu;
+  auto file = MenuRec("&File", -1);
+  file->Children.push_back(MenuRec("&New game", cmdNewGame));
+  file->Children.push_back(MenuRec("-", -1));
+  file->Children.push_back(MenuRec("E&xit", cmdExitNoConfirm));
+  menu.push_back(std::move(file));
+  auto options = MenuRec("Options", -1, kMenuKindMain, false);
+  options->Children.push_back(MenuRec("Sound", cmdSound));
+  options->Children.push_back(MenuRec("Popup child", cmdSound, kMenuKindPopup));
+  menu.push_back(std::move(options));
+  menu.push_back(MenuRec("Pause", cmdPause));
+  menu.push_back(MenuRec("Hidden", cmdHelp, kMenuKindMain, false));
+  auto named = MenuRec("", cmdSound);
+  named->Name = "SoundItem";
+  menu.push_back(std::move(named));
+  menu.push_back(MenuRec("Solve", cmdSolveNoConfirm, kMenuKindPopup));
+  menu.push_back(MenuRec("-", -1, kMenuKindPopup));
+  menu.push_back(MenuRec("Guide", cmdGuide, kMenuKindPopup));
+  return menu;
+}
+
+QStringList Texts(const QList<QAction *> &actions) {
+  QStringList texts;
+  for (QAction *a : actions)
+    texts << (a->isSeparator() ? "-" : a->text()) + (a->isVisible() ? "" : " (hidden)");
+  return texts;
+}
+
+TEST_F(MainWindow, MenuBarAndPopupFollowTheProjectsMenuTree) {
+  TfrmMain &form = StartWithMenu(SampleMenu());
+  EXPECT_EQ(Texts(form.menuBar()->actions()),
+            QStringList({"&File", "Options", "Pause", "Hidden (hidden)", "SoundItem"}))
+      << "a top-level item with children is shown whatever its record says";
+  QMenu *file = form.menuBar()->actions()[0]->menu();
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(Texts(file->actions()), QStringList({"&New game", "-", "E&xit"}));
+  QMenu *options = form.menuBar()->actions()[1]->menu();
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(Texts(options->actions()), QStringList({"Sound"})) << "children keep their parent's kind";
+
+  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
+            QStringList({"Solve", "-", "Guide", "-", "About Pieceworks"}));
+  EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu());
+
+  // Built again for the next picture: nothing doubles.
+  form.BuildPopupMenu();
+  form.BuildMenus();
+  EXPECT_EQ(form.menuBar()->actions().size(), 5);
+  EXPECT_EQ(form.PopupMenu().Menu()->actions().size(), 5);
+}
+
+TEST_F(MainWindow, APopupWithoutProjectItemsIsNotAttachedButStillGetsAbout) {
+  TOwnedList<TMenuExRec> menu;
+  menu.push_back(MenuRec("Game", cmdNewGame));
+  TfrmMain &form = StartWithMenu(std::move(menu));
+  EXPECT_EQ(GR32GraphicEngine().PopupMenu(), nullptr);
+  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), QStringList({"-", "About Pieceworks"}));
+  FDialogs.Messages.clear();
+  form.PopupMenu().Items(1)->Action()->trigger();
+  EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"The About box is not available yet."});
+}
+
+TEST_F(MainWindow, SetMenuVisibleReachesEverySubItem) {
+  TfrmMain &form = StartWithMenu(SampleMenu());
+  TMenuItem &file = *form.MainMenu().Items(0);
+  TfrmMain::SetMenuVisible(file, false);
+  EXPECT_FALSE(file.Action()->isVisible());
+  for (int i = 0; i < file.Count(); ++i)
+    EXPECT_FALSE(file.Items(i)->Visible());
+  TfrmMain::SetMenuVisible(form.MainMenu(), true);
+  EXPECT_EQ(Texts(form.menuBar()->actions()),
+            QStringList({"&File", "Options", "Pause", "Hidden", "SoundItem"}));
+  EXPECT_TRUE(file.Items(2)->Action()->isVisible());
+}
+
+TEST_F(MainWindow, WindowStyle19HidesTheMenuBarItemsAndTheStatusBar) {
+  WriteAll(Path("s.pzp"), [&] {
+    TJigsawProject2 project(nullptr);
+    project.TemplateLibraryFile = *Library;
+    project.AddPicture(false, 7)->Data.Bytes() = Jpeg(64, 64, 0xFF000000u);
+    project.Menu = SampleMenu();
+    project.WindowStyle = 19;
+    TMemoryStream stream;
+    project.SaveToStream(stream);
+    return stream.Bytes();
+  }());
+  TfrmMain &form = Start({QString::fromStdString(Path("s.pzp"))});
+  form.BuildPopupMenu();
+  form.BuildMenus();
+  for (QAction *a : form.menuBar()->actions())
+    EXPECT_FALSE(a->isVisible()) << a->text().toStdString();
+  EXPECT_TRUE(form.statusBar()->isHidden());
+}
+
+// ---- commands ----
+
+TEST_F(MainWindow, TopLevelLeavesGetTheirCheckMarksSubItemsDoNot) {
+  TfrmMain &form = StartWithMenu(SampleMenu());
+  TMenuItem &soundTop = *form.MainMenu().Items(4);
+  TMenuItem &soundSub = *form.MainMenu().Items(1)->Items(0);
+  ASSERT_TRUE(form.Application().SoundOn());
+
+  soundSub.Action()->trigger();
+  EXPECT_FALSE(form.Application().SoundOn()) << "the sub-item's command runs";
+  EXPECT_FALSE(soundSub.Checked()) << "but it is not the script's sender";
+  soundTop.Action()->trigger();
+  EXPECT_TRUE(form.Application().SoundOn());
+  EXPECT_TRUE(soundTop.Checked());
+  EXPECT_TRUE(soundTop.Action()->isChecked());
+  soundTop.Action()->trigger();
+  EXPECT_FALSE(soundTop.Checked());
+  EXPECT_FALSE(soundTop.Action()->isChecked()) << "the action does not flip itself";
+
+  TMenuItem &pause = *form.MainMenu().Items(2);
+  pause.Action()->trigger(); // not running: resumes
+  EXPECT_EQ(form.Application().State(), kAppRunning);
+  EXPECT_FALSE(pause.Checked());
+  pause.Action()->trigger();
+  EXPECT_EQ(form.Application().State(), kAppPaused);
+  EXPECT_TRUE(pause.Checked());
+  form.Application().Stop();
+}
+
+TEST_F(MainWindow, RebuildingTheMenuLeavesNoScriptWithAGoneSender) {
+  TfrmMain &form = StartWithMenu(SampleMenu());
+  TScriptItem &script = *form.Project()->Menu[4]->Script;
+  EXPECT_EQ(script.ActualSender(), form.MainMenu().Items(4));
+  form.MainMenu().Clear();
+  EXPECT_EQ(script.ActualSender(), nullptr);
+  script.Execute(); // runs without a sender
+  EXPECT_FALSE(form.Application().SoundOn());
+}
+
+TEST_F(MainWindow, ShellOpenRunsForOneTextParameterOnly) {
+  TfrmMain &form = StartWithMenu({});
+  TScriptParameter text, two, number, none;
+  const std::string address = "https://example.org/more";
+  text.Add(kScriptParamText, int32_t(address.size()), address.data());
+  two.Add(kScriptParamText, 1, "a");
+  two.Add(kScriptParamText, 1, "b");
+  const int32_t n = 5;
+  number.Add(kScriptParamInteger, 4, &n);
+  form.DispatchCommand(nullptr, cmdShellOpen, text);
+  form.DispatchCommand(nullptr, cmdShellOpenHidden, text);
+  for (TScriptParameter *p : {&two, &number, &none}) {
+    form.DispatchCommand(nullptr, cmdShellOpen, *p);
+    form.DispatchCommand(nullptr, cmdShellOpenHidden, *p);
+  }
+  EXPECT_EQ(FShell.Opened, (std::vector<std::string>{address, address}));
+}
+
+TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
+  TfrmMain &form = StartWithMenu({});
+  TScriptParameter none;
+  form.DispatchCommand(nullptr, cmdHelp, none);
+  EXPECT_TRUE(FShell.Opened.empty());
+  WriteAll(Path("jigsawhelp.hlp"), Bytes{1});
+  form.DispatchCommand(nullptr, cmdHelp, none);
+  EXPECT_EQ(FShell.Opened, std::vector<std::string>{Path("jigsawhelp.hlp")});
+}
+
+TEST_F(MainWindow, CommandsStillToComeSayItAndUnknownOnesDoNothing) {
+  TfrmMain &form = StartWithMenu({});
+  FDialogs.Messages.clear();
+  TScriptParameter none;
+  const std::pair<int32_t, const char *> cases[] = {
+      {cmdOpenGame, "Opening a saved game"},   {cmdSaveGame, "Saving the game"},
+      {cmdAbout, "The About box"},             {cmdSelectSkin, "Choosing a skin"},
+      {cmdHighScores, "The high-score table"}, {cmdShowPage, "Showing a page"},
+      {cmdPlayPicture, "Playing a chosen picture"}, {cmdNewGame, "Starting a game"},
+      {cmdSavePicture, "Saving the picture"},  {cmdCreateExecutable, "Writing a puzzle executable"},
+      {cmdChangeDifficulty, "Changing the difficulty"}};
+  for (const auto &[id, what] : cases) {
+    form.DispatchCommand(nullptr, id, none);
+    ASSERT_FALSE(FDialogs.Messages.empty()) << id;
+    EXPECT_EQ(FDialogs.Messages.back(), std::string(what) + " is not available yet.") << id;
+  }
+  const size_t shown = FDialogs.Messages.size();
+  const bool finished = form.Application().Finished();
+  for (int32_t id : {0, int32_t(cmdPlayAgainMarker), 29, -1, 1000})
+    form.DispatchCommand(nullptr, id, none);
+  // Game commands while no game runs change nothing.
+  for (TCommand id : {cmdPreview, cmdSolve, cmdSolveNoConfirm, cmdPlaceOnePiece, cmdMarkAll,
+                     cmdUnmarkAll, cmdToggleFinished})
+    form.DispatchCommand(nullptr, id, none);
+  EXPECT_EQ(FDialogs.Messages.size(), shown);
+  EXPECT_EQ(form.Application().SolvedCount(), 0);
+  EXPECT_EQ(form.Application().Finished(), finished);
+}
+
+TEST_F(MainWindow, ExitCommandsCloseTheWindowWhenNoGameRuns) {
+  for (TCommand id : {cmdExit, cmdExitNoConfirm}) {
+    TfrmMain &form = StartWithMenu({});
+    form.show();
+    TScriptParameter none;
+    form.DispatchCommand(nullptr, id, none);
+    EXPECT_FALSE(form.isVisible()) << id;
+    EXPECT_TRUE(form.TerminateRequested());
+    EXPECT_EQ(form.NoConfirm(), id == cmdExitNoConfirm);
+    FForm.reset();
+  }
+}
+
+TEST_F(MainWindow, TheScriptExecutorReachesTheWindowWhileItExists) {
+  TScriptItem script(nullptr);
+  script.SetID(cmdShellOpen);
+  SetStringParameter(script, "www.example.org");
+  StartWithMenu({});
+  script.Execute();
+  EXPECT_EQ(FShell.Opened, std::vector<std::string>{"www.example.org"});
+  FForm.reset();
+  EXPECT_EQ(frmMain(), nullptr);
+  script.Execute();
+  EXPECT_EQ(FShell.Opened.size(), 1u);
+}
+
+TEST_F(MainWindow, PageFolderFollowsTheCommandLine) {
+  WriteAll(Path("p.pzp"), ProjectBytes());
+  const QString project = QString::fromStdString(Path("p.pzp"));
+  struct TCase {
+    QStringList Arguments;
+    std::string Folder;
+  };
+  const TCase cases[] = {
+      {{project}, Path("") + "/"},
+      {{project, "-x"}, Path("") + "/"},
+      {{project, "-x", "/srv/pages/start.html"}, "/srv/pages/"},
+  };
+  for (const TCase &c : cases) {
+    TfrmMain &form = Start(c.Arguments);
+    EXPECT_EQ(form.HtmlFolder(), c.Folder) << c.Arguments.join(' ').toStdString();
+    FForm.reset();
+  }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
