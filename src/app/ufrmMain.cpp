@@ -1,5 +1,6 @@
 #include "ufrmMain.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include "uPzColors.h"
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
+#include "uPzQtIcon.h"
 #include "uPzQtPaintBox.h"
 #include "uPzRandom.h"
 #include "uPzSkinEngine.h"
@@ -153,6 +155,7 @@ void TfrmMain::FormCreate() {
   if (FProject) {
     FApplication->SetClientArea(GR32GraphicEngine().PaintBox());
     FApplication->SetProject(FProject.get());
+    ApplyProjectIcon();
     const std::string path = HighScorePath();
     if (!path.empty() && std::filesystem::exists(path))
       FHighScores.LoadFromFile(path);
@@ -236,6 +239,16 @@ void TfrmMain::ResetGame() {
   FPlayerName.clear();
   if (FApplication)
     FApplication->Unprepare();
+}
+
+void TfrmMain::ApplyProjectIcon() {
+  if (!FProject || FProject->Icon.GetSize() == 0)
+    return;
+  const QIcon icon = IconFromIconFile(FProject->Icon.Bytes());
+  if (icon.isNull())
+    return;
+  QApplication::setWindowIcon(icon);
+  setWindowIcon(icon);
 }
 
 std::string TfrmMain::HighScorePath() const {

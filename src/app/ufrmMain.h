@@ -99,6 +99,9 @@ public:
   /// pictures, when the stream holds any); later calls only reset.
   void LoadProject(TStream *projectStream, TStream *extraStream);
   void ResetGame();
+  /// The project's icon, when it has one that decodes, becomes the window's and the
+  /// application's icon (a Linux program carries no icon of its own).
+  void ApplyProjectIcon();
   /// The program is to end without showing the window.
   bool Terminated() const { return FTerminated; }
   void ExitApplication(bool confirm);

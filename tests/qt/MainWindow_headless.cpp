@@ -19,7 +19,10 @@
 #include "uJigsawProject.h"
 #include "uMenus.h"
 #include "uPzGR32GraphicEngine.h"
+#include "uPzGUIForm.h"
+#include "uPzGUILabel.h"
 #include "uPzJigsawApplication.h"
+#include "uPzIconCodec.h"
 #include "uPzJpegCodec.h"
 #include "uPzPieceworks.h"
 #include "uPzQtHostServices.h"
@@ -130,7 +133,8 @@ protected:
   std::string Path(const std::string &name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
 
   /// A project of one picture (ID 7) with the given menu and title.
-  Bytes ProjectBytes(TOwnedList<TMenuExRec> menu = {}, const std::string &title = "Test Jigsaw") {
+  Bytes ProjectBytes(TOwnedList<TMenuExRec> menu = {}, const std::string &title = "Test Jigsaw",
+                     const std::vector<std::string> &language = {}) {
     TJigsawProject2 project(nullptr);
     project.TemplateLibraryFile = *Library;
     TBMPData *picture = project.AddPicture(false, 7);
@@ -138,6 +142,9 @@ protected:
     picture->Data.Bytes() = Jpeg(240, 180, 0xFF808080u);
     project.Menu = std::move(menu);
     project.Title.Title = title;
+    for (const std::string &line : language)
+      project.Language.Add(line);
+    project.StoreReflection(); // the language lines travel as published properties
     TMemoryStream stream;
     project.SaveToStream(stream);
     return stream.Bytes();
@@ -274,6 +281,23 @@ TEST_F(MainWindow, PartsOfTheWindowAndTheFirstGameWaitingForTheGameFlow) {
   EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"Starting a game is not available yet."});
 }
 
+TEST_F(MainWindow, TheProjectsIconBecomesTheWindowIcon) {
+  TJigsawProject2 project(nullptr);
+  project.TemplateLibraryFile = *Library;
+  project.AddPicture(false, 7)->Data.Bytes() = Jpeg(64, 64, 0xFF000000u);
+  TBitmap32 icon(32, 32);
+  icon.Clear(0xFF00C000u);
+  project.Icon.Bytes() = SaveIcon(icon);
+  TMemoryStream stream;
+  project.SaveToStream(stream);
+  WriteAll(Path("i.pzp"), stream.Bytes());
+  TfrmMain &form = Start({QString::fromStdString(Path("i.pzp"))});
+  ASSERT_FALSE(form.windowIcon().isNull());
+  const QImage shown = form.windowIcon().pixmap(32, 32).toImage();
+  EXPECT_EQ(shown.pixel(16, 16), 0xFF00C000u);
+  EXPECT_EQ(QApplication::windowIcon().cacheKey(), form.windowIcon().cacheKey());
+}
+
 TEST_F(MainWindow, HighScoresLoadAtStartAndAreSavedWhenChanged) {
   WriteAll(Path("p.pzp"), ProjectBytes());
   TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
@@ -288,6 +312,65 @@ TEST_F(MainWindow, HighScoresLoadAtStartAndAreSavedWhenChanged) {
   TfrmMain &third = Start({QString::fromStdString(Path("p.pzp"))});
   EXPECT_EQ(third.HighScores().GetEntry(1, 0).Name, "Ann");
   EXPECT_EQ(third.HighScores().GetEntry(1, 0).Time, 95);
+}
+
+// ---- closing ----
+
+/// The caption of the first label in the in-game confirmation box.
+std::string ConfirmText(TPzJigsawApplication &application) {
+  TPzGUIForm *box = application.ConfirmBox();
+  if (!box)
+    return {};
+  for (int i = 0; i < box->ChildCount(); ++i)
+    if (auto *label = dynamic_cast<TPzGUILabel *>(box->GetChild(i)))
+      return label->Caption();
+  return {};
+}
+
+TEST_F(MainWindow, ClosingARunningGameAsksInTheGameBoxWithTheQuitLine) {
+  struct TCase {
+    std::vector<std::string> Language;
+    const char *Question; ///< empty: closes without asking
+  };
+  const TCase cases[] = {
+      {{}, "Quit Test Jigsaw ?"},
+      {{"title=x", "QUIT=Really stop the puzzle?"}, "Really stop the puzzle?"},
+      {{"quit=First", "Quit=Second", "quitter=no"}, "Second"},
+      {{"quit="}, ""},
+  };
+  for (const TCase &c : cases) {
+    WriteAll(Path("q.pzp"), ProjectBytes({}, "Test Jigsaw", c.Language));
+    TfrmMain &form = Start({QString::fromStdString(Path("q.pzp"))});
+    form.show();
+    form.Application().Resume();
+    ASSERT_EQ(form.Application().State(), kAppRunning);
+    const bool closed = form.close();
+    if (!*c.Question) {
+      EXPECT_TRUE(closed);
+      FForm.reset();
+      continue;
+    }
+    EXPECT_FALSE(closed) << c.Question;
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(ConfirmText(form.Application()), c.Question);
+    EXPECT_EQ(form.Application().State(), kAppRunning) << "paused only while asking";
+    form.Application().ConfirmOK(nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(form.isVisible()) << "OK closes the window";
+    EXPECT_TRUE(form.NoConfirm());
+    EXPECT_EQ(form.Application().State(), kAppStopped);
+    FForm.reset();
+  }
+}
+
+TEST_F(MainWindow, ClosingWithoutARunningGameAsksNothing) {
+  WriteAll(Path("q.pzp"), ProjectBytes());
+  TfrmMain &form = Start({QString::fromStdString(Path("q.pzp"))});
+  form.show();
+  form.Application().Resume();
+  form.Application().Pause();
+  EXPECT_TRUE(form.close());
+  EXPECT_EQ(form.Application().ConfirmBox(), nullptr);
 }
 
 // ---- menus ----
