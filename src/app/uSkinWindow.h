@@ -1,0 +1,95 @@
+#pragma once
+
+// The Qt side of the skinned window: its shape, its image buttons with their commands,
+// its clock areas and dragging a frameless window by its background.
+
+#include <QFont>
+#include <QImage>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QRegion>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "uPzSkinWindow.h"
+
+class QWidget;
+class TImgBtn;
+class TJigsawProject2;
+class TScriptItem;
+
+/// The window region of a skin picture: the union of its non-black runs.
+QRegion SkinRegion(const TBitmap32 &picture);
+/// Cuts the window to the shape of the skin picture. A picture without any non-black
+/// pixel would leave a window that can neither be seen nor reached: it keeps its whole
+/// rectangle.
+void ApplySkinRegion(QWidget *window, const TBitmap32 &picture);
+
+/// What the click of a skin button does.
+struct TSkinButtonActions {
+  /// Open a saved game (1), select the skin (9), play a picture (14, with the script's
+  /// parameter), new game (15), change the difficulty (23): the main window's own
+  /// operations. script is null for a button without a script.
+  std::function<void(int32_t command, TScriptItem *script)> Direct;
+  /// Every other command: the script through the command dispatcher. Unset: the script
+  /// runs through the installed executor.
+  std::function<void(TScriptItem &script)> Run;
+};
+
+/// The image buttons of the current skin, as the window keeps them.
+class TSkinButtons {
+public:
+  struct TRec {
+    uint32_t ButtonID = 0;
+    int32_t Command = 0;
+    QPointer<TImgBtn> Button;
+    std::unique_ptr<TScriptItem> Script;
+  };
+
+  TSkinButtons() = default;
+  ~TSkinButtons() { Clear(); }
+  TSkinButtons(const TSkinButtons &) = delete;
+  TSkinButtons &operator=(const TSkinButtons &) = delete;
+
+  /// Frees the buttons there are and creates the skin's buttons on parent.
+  void Create(QWidget *parent, const TJigsawProject2 &project, const TSkinRec &skin, TSkinButtonActions actions);
+  /// Frees every button (a button being clicked goes once its click is done).
+  void Clear();
+  int Count() const { return int(FItems.size()); }
+  const TRec &Items(int index) const { return *FItems.at(size_t(index)); }
+
+private:
+  void Click(const TRec &rec);
+
+  TSkinButtonActions FActions;
+  std::vector<std::unique_ptr<TRec>> FItems;
+};
+
+/// The font of a skin's text area: the family by name, the height in pixels (a negative
+/// Height) or the size in points, and the style bits.
+QFont SkinLabelFont(const TSkinLabelFont &font);
+
+/// Draws the time into every clock area: the saved background first, then text in the
+/// area's font and colour, centred by the extent of "88:88:88".
+void DrawTimerDisplays(QImage &background, const std::vector<TTimerDisplay> &displays, const QString &text);
+
+/// Moves a frameless window when its background is dragged with the left button. The
+/// playing surface and the buttons on the background take their own mouse events, so
+/// only the uncovered background drags.
+class TWindowDragger : public QObject {
+public:
+  TWindowDragger(QWidget *background, QWidget *window);
+  int DragX() const { return FDragX; }
+  int DragY() const { return FDragY; }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  QWidget *FWindow;
+  int FDragX = 0;
+  int FDragY = 0;
+};
