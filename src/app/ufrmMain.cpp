@@ -149,7 +149,17 @@ void TfrmMain::FormCreate() {
   FSequence = 0;
   FPlayable.clear();
 
-  LocateProject();
+  try {
+    LocateProject();
+  } catch (const std::exception &error) {
+    // The window opens with no game; a half-read project is not kept to be played.
+    FProject.reset();
+    FPlayable.clear();
+    FStarting = false;
+    if (IDialogs *dialogs = HostServices().Dialogs)
+      dialogs->MessageBox(error.what(), windowTitle().toStdString(), TMsgDlgType::mtError, mbOK);
+    return;
+  }
   if (FTerminated)
     return;
   if (FProject) {

@@ -90,7 +90,8 @@ public:
 
   // ---- start and stop ----
   /// Creates what the window owns, finds the project, starts the first game and runs the
-  /// start-up scripts.
+  /// start-up scripts. A project that cannot be opened or read is shown in an error box
+  /// and the window opens with no game.
   void FormCreate();
   /// Appended project first, then the command line; with neither, one usage line on
   /// standard error and the program ends with no window.

@@ -255,12 +255,66 @@ TEST_F(MainWindow, AppendedProjectWinsOverTheCommandLineAndTakesItsExtraPictures
   EXPECT_EQ(form.ProgramFolder(), Path("") + "/");
 }
 
-TEST_F(MainWindow, AnUnreadableCommandLineProjectRaises) {
-  WriteAll(Path("broken.pzp"), Bytes{1, 2, 3});
-  auto form = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("broken.pzp"))});
-  EXPECT_ANY_THROW(form->FormCreate());
-  auto missing = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("none.pzp"))});
-  EXPECT_ANY_THROW(missing->FormCreate());
+TEST_F(MainWindow, AProjectThatCannotBeReadGivesAnErrorBoxAndNoGame) {
+  struct TCase {
+    const char *File;
+    Bytes Content; ///< empty: no file
+    const char *Message;
+  };
+  Bytes cut = ProjectBytes();
+  cut.resize(cut.size() / 2);
+  const TCase cases[] = {
+      {"missing.pzp", {}, nullptr},
+      {"tiny.pzp", Bytes{1, 2, 3}, nullptr},
+      {"cut.pzp", cut, "Stream read error"},
+  };
+  for (const TCase &c : cases) {
+    if (!c.Content.empty())
+      WriteAll(Path(c.File), c.Content);
+    FDialogs.Messages.clear();
+    TfrmMain &form = Start({QString::fromStdString(Path(c.File)), "-T"});
+    EXPECT_EQ(form.Project(), nullptr) << c.File;
+    EXPECT_TRUE(form.Playable().empty());
+    EXPECT_FALSE(form.Terminated());
+    ASSERT_EQ(FDialogs.Messages.size(), 1u) << c.File << ": the error, and no game started";
+    if (c.Message)
+      EXPECT_EQ(FDialogs.Messages[0], c.Message) << c.File;
+    FForm.reset();
+  }
+}
+
+/// A sender that is no menu item but publishes Checked, as a skin button does.
+class TCheckedThing : public TPersistent {
+public:
+  static const TPzClassInfo &StaticClassInfo() {
+    static const TPzClassInfo info = PzClassInfo<TCheckedThing, TPersistent>(
+        "TCheckedThing", {PzBoolean<&TCheckedThing::Checked, &TCheckedThing::SetChecked>("Checked")});
+    return info;
+  }
+  const TPzClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  bool Checked() const { return FChecked; }
+  void SetChecked(bool value) { FChecked = value; }
+
+private:
+  bool FChecked = true;
+};
+
+TEST_F(MainWindow, GuideAndBorderCommandsSetACheckedPropertyByName) {
+  WriteAll(Path("p.pzp"), ProjectBytes());
+  TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
+  TScriptParameter none;
+  for (TCommand id : {cmdGuide, cmdBorderOnly}) {
+    TCheckedThing thing;
+    form.DispatchCommand(&thing, id, none);
+    EXPECT_FALSE(thing.Checked()) << id << ": no game, no guide, no border-only play";
+    TScriptItem noChecked(nullptr);
+    form.DispatchCommand(&noChecked, id, none); // publishes no Checked: left alone
+  }
+  // Sound and pause set check marks on menu items only.
+  TCheckedThing thing;
+  form.DispatchCommand(&thing, cmdSound, none);
+  EXPECT_TRUE(thing.Checked());
+  EXPECT_FALSE(form.Application().SoundOn());
 }
 
 // ---- the window ----
