@@ -15,6 +15,8 @@ class TScriptItem;
 /// Shows one banner at its picture's size: the hint "Visit " + URL, the hand cursor when
 /// the banner runs a command, and a click with the left button runs its script.
 class TBannerImage : public QWidget {
+  Q_OBJECT
+
 public:
   explicit TBannerImage(QWidget *parent);
 

@@ -11,6 +11,8 @@ class TBitmap32;
 /// and pressed. A missing hover or pressed picture falls back to the normal one; pixels
 /// with alpha show the background through.
 class TImgBtn : public QAbstractButton {
+  Q_OBJECT
+
 public:
   explicit TImgBtn(QWidget *parent);
 

@@ -1,0 +1,227 @@
+// A shaped, skinned window on a real display: the skin's black border is cut from the
+// window, two image buttons, a clock area and a banner stand on its background, and the
+// background drags the window. Set PW_HOLD_MS to keep it on screen for a screenshot.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "uBannerImages.h"
+#include "uImgBtn.h"
+#include "uJigsawProject.h"
+#include "uPzBmpCodec.h"
+#include "uPzQtWindowTimer.h"
+#include "uScriptAction.h"
+#include "uSkinWindow.h"
+
+namespace {
+
+TBitmap32 ToBitmap(const QImage &source) {
+  const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+  TBitmap32 bmp(image.width(), image.height());
+  for (int y = 0; y < image.height(); ++y)
+    std::memcpy(bmp.ScanLine(y), image.constScanLine(y), size_t(image.width()) * 4);
+  return bmp;
+}
+
+/// A rounded panel with a title band and a sunken playing area, black around it.
+QImage SkinPicture() {
+  QImage image(520, 380, QImage::Format_RGB32);
+  image.fill(Qt::black);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  QPainterPath panel;
+  panel.addRoundedRect(QRectF(0, 0, 520, 380), 46, 46);
+  QLinearGradient g(0, 0, 0, 380);
+  g.setColorAt(0, QColor(54, 92, 128));
+  g.setColorAt(1, QColor(24, 44, 70));
+  p.fillPath(panel, g);
+  p.fillRect(QRect(40, 14, 440, 30), QColor(92, 140, 180));
+  p.setPen(QColor(240, 240, 230));
+  p.setFont(QFont("DejaVu Sans", 13, QFont::Bold));
+  p.drawText(QRect(40, 14, 440, 30), Qt::AlignCenter, "Pieceworks");
+  p.fillRect(QRect(20, 56, 350, 250), QColor(16, 26, 40));
+  return image;
+}
+
+QImage ButtonPicture(const QString &text, QColor face) {
+  QImage image(120, 34, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(face);
+  p.setPen(QPen(face.darker(160), 2));
+  p.drawRoundedRect(QRectF(1, 1, 118, 32), 14, 14);
+  p.setPen(Qt::white);
+  p.setFont(QFont("DejaVu Sans", 11, QFont::Bold));
+  p.drawText(QRect(0, 0, 120, 34), Qt::AlignCenter, text);
+  return image;
+}
+
+QImage BannerPicture() {
+  QImage image(200, 46, QImage::Format_RGB32);
+  QPainter p(&image);
+  QLinearGradient g(0, 0, 200, 0);
+  g.setColorAt(0, QColor(230, 160, 40));
+  g.setColorAt(1, QColor(200, 70, 40));
+  p.fillRect(image.rect(), g);
+  p.setPen(Qt::white);
+  p.setFont(QFont("DejaVu Sans", 12, QFont::Bold));
+  p.drawText(image.rect(), Qt::AlignCenter, "More puzzles!");
+  return image;
+}
+
+std::vector<uint8_t> Raw(const QImage &image) {
+  const TBitmap32 bmp = ToBitmap(image);
+  const auto *b = reinterpret_cast<const uint8_t *>(bmp.Bits());
+  return {b, b + size_t(bmp.Width()) * size_t(bmp.Height()) * 4};
+}
+
+/// Stands for the main window's background image: shows a picture at the top left.
+class TBack : public QWidget {
+public:
+  using QWidget::QWidget;
+  QImage Picture;
+
+protected:
+  void paintEvent(QPaintEvent *) override {
+    QPainter(this).drawImage(0, 0, Picture);
+  }
+};
+
+void Settle(int ms = 300) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms)
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+QRgb ScreenPixel(int x, int y) {
+  return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0);
+}
+
+TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
+  // Something plain behind the window, to tell what the shape lets through.
+  QWidget backdrop;
+  backdrop.setWindowFlag(Qt::FramelessWindowHint);
+  backdrop.setStyleSheet("background: #c040c0");
+  backdrop.setGeometry(0, 0, 1280, 1024);
+  backdrop.show();
+
+  TJigsawProject2 project(nullptr);
+  project.WindowStyle = 19;
+  project.Skins.push_back(std::make_unique<TSkinRec>());
+  TSkinRec &skin = *project.Skins.back();
+  skin.ID = 1;
+  skin.WindowStyle = 19;
+  skin.Bitmap.Bytes() = SaveBmp(ToBitmap(SkinPicture()), 24);
+  int n = 0;
+  for (auto [text, face, command] : {std::tuple{"New game", QColor(60, 150, 80), 15},
+                                     std::tuple{"Exit", QColor(170, 60, 50), 3}}) {
+    project.SkinButtons.push_back(std::make_unique<TSkinButtonRec>());
+    TSkinButtonRec &b = *project.SkinButtons.back();
+    b.ID = uint32_t(10 + n);
+    b.Left = 385;
+    b.Top = 70 + 46 * n;
+    b.Width = 120;
+    b.Height = 34;
+    b.Command = command;
+    b.ImageNormal.Bytes() = Raw(ButtonPicture(text, face));
+    b.ImageUp.Bytes() = Raw(ButtonPicture(text, face.lighter(130)));
+    b.ImageDown.Bytes() = Raw(ButtonPicture(text, face.darker(130)));
+    project.ButtonScripts.push_back(std::make_unique<TButtonScriptRec>());
+    project.ButtonScripts.back()->ButtonID = b.ID;
+    skin.ButtonIDs.push_back(b.ID);
+    ++n;
+  }
+  project.Labels.push_back(std::make_unique<TSkinLabelRec>());
+  TSkinLabelRec &clock = *project.Labels.back();
+  clock.SkinID = 1;
+  clock.Left = 385, clock.Top = 170, clock.Width = 120, clock.Height = 30;
+  clock.Transparent = 1;
+  clock.Font.Name = "DejaVu Sans Mono";
+  clock.Font.Height = -18;
+  clock.Font.Style = kFontBold;
+  clock.Font.Color = clYellow;
+  TBanner *banner = project.Banners().Add();
+  banner->Data.Bytes() = SaveBmp(ToBitmap(BannerPicture()), 24);
+  banner->TypeData = TTypeData::tdBMP;
+  banner->URL = "https://example.org/puzzles";
+  banner->SetEventID(kOpenLinkCommand);
+  banner->UpdateSize();
+  TBannerContainer *container = project.BannerContainers().Add();
+  container->SkinID = 1;
+  container->Left = 170;
+  container->Top = 318;
+  container->Add(banner);
+
+  // The window as the main window lays out a skinned style.
+  QWidget window;
+  window.setWindowFlag(Qt::FramelessWindowHint);
+  auto *back = new TBack(&window);
+  const TSkinRec *shown = SkinForIndex(project, 0);
+  ASSERT_NE(shown, nullptr);
+  const TBitmap32 picture = DecodeSkinPicture(*shown);
+  back->Picture = QImage(reinterpret_cast<const uchar *>(picture.Bits()), picture.Width(), picture.Height(),
+                         QImage::Format_ARGB32)
+                      .copy();
+  back->setGeometry(0, 0, picture.Width(), picture.Height());
+  window.resize(picture.Width(), picture.Height());
+  ApplySkinRegion(&window, picture);
+  auto *surface = new QWidget(back); // the playing surface stands on the skin's area
+  surface->setStyleSheet("background: #2a4d3a");
+  surface->setGeometry(20, 56, 350, 250);
+  std::vector<int32_t> direct;
+  TSkinButtons buttons;
+  buttons.Create(back, project, *shown, {[&](int32_t c, TScriptItem *) { direct.push_back(c); }, {}});
+  const std::vector<TTimerDisplay> clocks = CreateTimerDisplays(project, *shown, picture);
+  DrawTimerDisplays(back->Picture, clocks, "00:12:34");
+  TBannerLayout banners(QtBannerHost(nullptr, back, [](TScriptItem &) {}), QtWindowTimers());
+  banners.Layout(project, shown->ID);
+  TWindowDragger dragger(back, &window);
+  window.move(300, 200);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  Settle();
+
+  // The black corner is not part of the window: the backdrop shows through; inside the
+  // panel the skin is drawn.
+  EXPECT_EQ(ScreenPixel(300 + 2, 200 + 2), 0xFFC040C0u);
+  EXPECT_EQ(ScreenPixel(300 + 519, 200 + 379), 0xFFC040C0u);
+  EXPECT_NE(ScreenPixel(300 + 260, 200 + 50), 0xFFC040C0u);
+  EXPECT_EQ(ScreenPixel(300 + 100, 200 + 100), 0xFF2A4D3Au); // the playing surface
+  // A button shows its normal picture, its hover picture under the pointer.
+  const QRgb normal = ScreenPixel(300 + 385 + 20, 200 + 70 + 17);
+  EXPECT_EQ(normal, ButtonPicture("New game", QColor(60, 150, 80)).pixel(20, 17));
+  QTest::mouseMove(buttons.Items(0).Button, QPoint(20, 17));
+  Settle(200);
+  EXPECT_EQ(ScreenPixel(300 + 385 + 20, 200 + 70 + 17),
+            ButtonPicture("New game", QColor(60, 150, 80).lighter(130)).pixel(20, 17));
+  QTest::mouseClick(buttons.Items(0).Button, Qt::LeftButton, {}, QPoint(20, 17));
+  EXPECT_EQ(direct, std::vector<int32_t>{15});
+  // The banner stands where its container says, with its hint.
+  auto *image = back->findChild<TBannerImage *>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(image->geometry(), QRect(170, 318, 200, 46));
+  EXPECT_EQ(image->toolTip(), "Visit https://example.org/puzzles");
+  QTest::mouseMove(back, QPoint(400, 250)); // away from the button
+
+  if (const char *hold = std::getenv("PW_HOLD_MS"))
+    Settle(std::atoi(hold));
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
