@@ -481,6 +481,24 @@ TEST_F(MainWindow, MenuBarAndPopupFollowTheProjectsMenuTree) {
   EXPECT_EQ(form.PopupMenu().Menu()->actions().size(), 5);
 }
 
+TEST_F(MainWindow, TheAttachedPopupOpensWhereTheBoardAsksAndRunsItsCommands) {
+  TfrmMain &form = StartWithMenu(SampleMenu());
+  form.show();
+  IPopupMenu *attached = GR32GraphicEngine().PopupMenu();
+  ASSERT_NE(attached, nullptr);
+  attached->Popup(120, 90);
+  QMenu *menu = form.PopupMenu().Menu();
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(menu->pos(), QPoint(120, 90));
+  menu->hide();
+  EXPECT_EQ(form.Project()->Menu[5]->Script->ActualSender(), form.PopupMenu().Items(0))
+      << "a top-level leaf of the popup is its script's sender too";
+  FDialogs.Messages.clear();
+  form.PopupMenu().Items(0)->Action()->trigger(); // "Solve": no game runs, nothing happens
+  EXPECT_TRUE(FDialogs.Messages.empty());
+  EXPECT_EQ(form.Application().SolvedCount(), 0);
+}
+
 TEST_F(MainWindow, APopupWithoutProjectItemsIsNotAttachedButStillGetsAbout) {
   TOwnedList<TMenuExRec> menu;
   menu.push_back(MenuRec("Game", cmdNewGame));
