@@ -9,10 +9,6 @@
 #include "uPzBmpCodec.h"
 #include "uScriptAction.h"
 
-namespace {
-
-/// A rectangle of a record's place and size; sizes from a file may be anything, so the
-/// edges are worked out wide and clamped, and a negative size gives an empty rectangle.
 TRect RecordBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   const auto edge = [](int32_t from, int32_t size) {
     const int64_t e = int64_t(from) + std::max<int64_t>(size, 0);
@@ -20,8 +16,6 @@ TRect RecordBounds(int32_t left, int32_t top, int32_t width, int32_t height) {
   };
   return {left, top, edge(left, width), edge(top, height)};
 }
-
-} // namespace
 
 const TSkinRec *SkinForIndex(const TJigsawProject2 &project, int32_t index) {
   if (project.Skins.empty())

@@ -15,6 +15,10 @@
 class TJigsawProject2;
 class TScriptItem;
 
+/// A rectangle of a record's place and size. Sizes from a file may be anything: the
+/// edges are worked out wide and clamped, and a negative size gives an empty rectangle.
+TRect RecordBounds(int32_t left, int32_t top, int32_t width, int32_t height);
+
 /// The window style of the shaped, skinned window.
 inline constexpr uint16_t kSkinnedWindowStyle = 19;
 
