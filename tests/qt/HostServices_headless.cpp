@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -150,10 +151,16 @@ protected:
       }
       if (!nameFilter.isEmpty() && dialog.selectedNameFilter() != nameFilter)
         dialog.selectNameFilter(nameFilter);
-      dialog.setDirectory(FDir.path());
-      dialog.selectFile(name);
+      if (QDir(dialog.directory()) != QDir(FDir.path()))
+        dialog.setDirectory(FDir.path());
+      // Typed as the player would; the dialog's model may still be loading, so this
+      // repeats until the dialog has closed.
+      if (auto *edit = dialog.findChild<QLineEdit *>("fileNameEdit"))
+        edit->setText(name);
+      else
+        dialog.selectFile(name);
       static_cast<QDialog &>(dialog).accept(); // as the Save or Open button does
-      return !dialog.isVisible(); // the dialog's model may still be loading: try again
+      return !dialog.isVisible();
     });
   }
   QTemporaryDir FDir;
