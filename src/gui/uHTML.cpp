@@ -186,5 +186,5 @@ void THTMLEventSink::Click(const THTMLClick &click) {
   if (!classify(click.Source, click.Parent))
     classify(click.Listener, THTMLElementInfo{});
   if (FOnExecute)
-    FOnExecute(nullptr, script);
+    FOnExecute(this, script);
 }

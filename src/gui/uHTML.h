@@ -80,11 +80,12 @@ struct THTMLPageRequest {
 /// EConvertError when width or height is not a decimal integer.
 THTMLPageRequest ParsePageRequest(std::string_view text);
 
-/// The click handler of a page: turns a click into its reused script and hands it on.
-class THTMLEventSink {
+/// The click handler of a page: turns a click into its reused script and hands it on
+/// (itself as the sender).
+class THTMLEventSink : public TObject {
 public:
   THTMLEventSink();
-  ~THTMLEventSink();
+  ~THTMLEventSink() override;
   THTMLEventSink(const THTMLEventSink &) = delete;
   THTMLEventSink &operator=(const THTMLEventSink &) = delete;
 

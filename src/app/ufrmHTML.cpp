@@ -1,0 +1,353 @@
+#include "ufrmHTML.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+#include "uPzAnsi.h"
+
+namespace {
+
+constexpr auto kWorld = QWebEngineScript::ApplicationWorld;
+
+/// Runs in its own script world in every page before the page's scripts: the DOM work of
+/// the page window and the click capture. Talks to the window over the web channel.
+const char *const kPageScript = R"JS(
+(function () {
+  'use strict';
+  if (window.__pw) return;
+  var pw = { bridge: null, queue: [] };
+  window.__pw = pw;
+  function send(method, value) {
+    if (pw.bridge) pw.bridge[method](value); else pw.queue.push([method, value]);
+  }
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    pw.bridge = channel.objects.pwPage;
+    var queued = pw.queue;
+    pw.queue = [];
+    queued.forEach(function (m) { pw.bridge[m[0]](m[1]); });
+  });
+  function tagOf(e) { return e && e.nodeType === 1 ? String(e.tagName).toUpperCase() : ''; }
+  function info(e) {
+    var tag = tagOf(e);
+    if (!tag) return {};
+    return {
+      tag: tag,
+      href: tag === 'A' ? String(e.href || '') : '',
+      target: e.getAttribute('target') || '',
+      name: e.getAttribute('name') || '',
+      type: tag === 'INPUT' ? String(e.type).toLowerCase() : (e.getAttribute('type') || '')
+    };
+  }
+  function entryField() {
+    var list = document.getElementsByName('HIGHSCORE_ENTRY_NAME');
+    for (var i = 0; i < list.length; ++i)
+      if (tagOf(list[i]) === 'INPUT' && list[i].type === 'text') return list[i];
+    return null;
+  }
+  pw.entryName = function () { var f = entryField(); return f ? String(f.value) : ''; };
+  var handled = new WeakSet();
+  function onClick(ev) {
+    ev.preventDefault(); // never followed, never submitted
+    if (handled.has(ev)) return; // a button inside a link: one script per click
+    handled.add(ev);
+    var source = ev.target;
+    if (source && source.nodeType !== 1) source = source.parentElement;
+    send('click', JSON.stringify({
+      source: info(source),
+      parent: info(source ? source.parentElement : null),
+      listener: info(ev.currentTarget),
+      form: !!document.querySelector('form[name="ACT_NEW_HIGHSCORE_ENTRY"]'),
+      entry: pw.entryName()
+    }));
+  }
+  document.addEventListener('submit', function (ev) { ev.preventDefault(); }, true);
+  document.addEventListener('input', function (ev) {
+    var f = entryField();
+    if (f && ev.target === f) send('entry', String(f.value));
+  }, true);
+  pw.attach = function () {
+    var all = document.getElementsByTagName('*');
+    for (var i = 0; i < all.length; ++i) {
+      var e = all[i], tag = tagOf(e);
+      if (tag === 'A' || tag === 'BUTTON' ||
+          (tag === 'INPUT' && /^(button|submit|reset|image)$/.test(String(e.type).toLowerCase())))
+        e.addEventListener('click', onClick);
+    }
+  };
+  pw.measure = function () {
+    var b = document.body;
+    if (!b) return null;
+    var w = b.scrollWidth, h = b.scrollHeight;
+    if (document.compatMode === 'CSS1Compat') { // the body's margins lie outside its size
+      var cs = getComputedStyle(b);
+      w += (parseFloat(cs.marginLeft) || 0) + (parseFloat(cs.marginRight) || 0);
+      h += (parseFloat(cs.marginTop) || 0) + (parseFloat(cs.marginBottom) || 0);
+    }
+    return [Math.ceil(w), Math.ceil(h)];
+  };
+  pw.overflow = function (hideX, hideY) {
+    var b = document.body;
+    if (!b) return;
+    if (hideX) b.style.overflowX = 'hidden';
+    if (hideY) b.style.overflowY = 'hidden';
+  };
+  function textNodes(root) {
+    var nodes = [];
+    var walker = document.createTreeWalker(root, NodeFilter.SHOW_TEXT, {
+      acceptNode: function (t) {
+        var tag = tagOf(t.parentElement);
+        return tag === 'SCRIPT' || tag === 'STYLE' ? NodeFilter.FILTER_REJECT
+                                                   : NodeFilter.FILTER_ACCEPT;
+      }
+    });
+    for (var n = walker.nextNode(); n; n = walker.nextNode()) nodes.push(n);
+    return nodes;
+  }
+  pw.replace = function (pairs) {
+    var bodies = document.getElementsByTagName('body');
+    for (var b = 0; b < bodies.length; ++b) {
+      bodies[b].normalize();
+      var nodes = textNodes(bodies[b]);
+      pairs.forEach(function (p) {
+        nodes.forEach(function (t) {
+          if (t.data.indexOf(p[0]) >= 0) t.data = t.data.split(p[0]).join(p[1]);
+        });
+      });
+    }
+    return pw.entryName();
+  };
+})();
+)JS";
+
+QString QtText(const std::string &ansi) { return QString::fromStdString(AnsiToUtf8(ansi)); }
+
+THTMLElementInfo ElementFromJson(const QJsonObject &o) {
+  THTMLElementInfo e;
+  e.Tag = o.value("tag").toString().toStdString();
+  e.Href = Utf8ToAnsi(o.value("href").toString().toStdString());
+  e.Target = Utf8ToAnsi(o.value("target").toString().toStdString());
+  e.Name = Utf8ToAnsi(o.value("name").toString().toStdString());
+  e.Type = Utf8ToAnsi(o.value("type").toString().toStdString());
+  return e;
+}
+
+} // namespace
+
+/// The window's object on the page's web channel.
+class TfrmHTMLBridge : public QObject {
+  Q_OBJECT
+public:
+  explicit TfrmHTMLBridge(TfrmHTML *form) : QObject(form), FForm(form) {}
+public slots:
+  void click(const QString &json) { FForm->ClickFromPage(json); }
+  void entry(const QString &value) { FForm->FEntryName = Utf8ToAnsi(value.toStdString()); }
+
+private:
+  TfrmHTML *FForm;
+};
+
+/// The browser's page with the window's navigation guard.
+class TPzHTMLPage : public QWebEnginePage {
+public:
+  TPzHTMLPage(TfrmHTML *form, QObject *parent) : QWebEnginePage(parent), FForm(form) {}
+
+protected:
+  bool acceptNavigationRequest(const QUrl &url, NavigationType, bool isMainFrame) override {
+    return FForm->WebBrowser1BeforeNavigate2(url, isMainFrame);
+  }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString &, int,
+                                const QString &) override {}
+
+private:
+  TfrmHTML *FForm;
+};
+
+TfrmHTML::TfrmHTML(QWidget *parent) : TPzDialog(parent), FSink(std::make_unique<THTMLEventSink>()) {
+  setWindowTitle("HTML");
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+  resize(kClientWidth, kClientHeight);
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  WebBrowser1 = new QWebEngineView(this);
+  layout->addWidget(WebBrowser1);
+
+  auto *page = new TPzHTMLPage(this, WebBrowser1);
+  QFile channelScript(":/qtwebchannel/qwebchannel.js");
+  channelScript.open(QIODevice::ReadOnly);
+  QWebEngineScript script;
+  script.setName("pieceworks-page");
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(kWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(QString::fromUtf8(channelScript.readAll()) + kPageScript);
+  page->scripts().insert(script);
+  FChannel = new QWebChannel(page);
+  FBridge = new TfrmHTMLBridge(this);
+  FChannel->registerObject("pwPage", FBridge);
+  page->setWebChannel(FChannel, kWorld);
+  WebBrowser1->setPage(page);
+
+  connect(page, &QWebEnginePage::loadStarted, this, [this] { WebBrowser1NavigateComplete2(); });
+  connect(page, &QWebEnginePage::loadFinished, this,
+          [this](bool ok) { WebBrowser1DocumentComplete(ok); });
+
+  FSink->SetOnExecute(
+      [this](TObject *sender, TScriptItem &script) { DefaultExecute(sender, script); });
+}
+
+TfrmHTML::~TfrmHTML() {
+  // Callbacks of scripts still running come back while the page goes; they must find
+  // no current page.
+  FGeneration = -1;
+  delete WebBrowser1;
+  WebBrowser1 = nullptr;
+}
+
+void TfrmHTML::SetCustomExecuteEvent(TExecuteEvent event) {
+  FCustomExecuteEvent = event;
+  FSink->SetOnExecute(std::move(event));
+}
+
+void TfrmHTML::DefaultExecute(TObject *, TScriptItem &script) {
+  if (script.ID() == kHTMLCloseID)
+    close();
+  else
+    script.Execute();
+}
+
+void TfrmHTML::Navigate(const std::string &path) {
+  const QFileInfo file(QString::fromStdString(path));
+  WebBrowser1->load(QUrl::fromLocalFile(file.isAbsolute() ? file.filePath() : file.absoluteFilePath()));
+}
+
+QString TfrmHTML::ErrorPageHtml(const QString &url) {
+  return "<html><head><title>Error Loading</title></head><body>URL:<b>" + url.toHtmlEscaped() +
+         "</b> cannot be found.</body></html>";
+}
+
+bool TfrmHTML::WebBrowser1BeforeNavigate2(const QUrl &url, bool isMainFrame) {
+  // data: is the error page itself (and the browser refuses pages that go there).
+  if (url.toString() == "about:blank" || url.scheme() == "data")
+    return true;
+  if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+    return true;
+  if (isMainFrame) {
+    const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    QMetaObject::invokeMethod(
+        this, [this, shown] { WebBrowser1->setHtml(ErrorPageHtml(shown)); }, Qt::QueuedConnection);
+  }
+  return false;
+}
+
+void TfrmHTML::WebBrowser1NavigateComplete2() {
+  ++FGeneration;
+  FPendingDocument = true;
+  FEntryName.clear();
+}
+
+void TfrmHTML::WebBrowser1DocumentComplete(bool ok) {
+  // A load that failed or was replaced leaves the pending page to the load that follows.
+  if (!ok || !FPendingDocument)
+    return;
+  FPendingDocument = false;
+  PageLoaded();
+}
+
+void TfrmHTML::RunScript(int generation, const QString &script,
+                         std::function<void(const QVariant &)> callback) {
+  QPointer<TfrmHTML> self(this);
+  WebBrowser1->page()->runJavaScript(
+      script, kWorld, [self, generation, callback = std::move(callback)](const QVariant &v) {
+        if (self && self->FGeneration == generation && callback)
+          callback(v);
+      });
+}
+
+void TfrmHTML::PageLoaded() {
+  // The steps run in this order in the page; each continues the previous one.
+  FitToContent(FGeneration);
+}
+
+void TfrmHTML::FitToContent(int generation) {
+  RunScript(generation, "__pw.measure()", [this, generation](const QVariant &v) {
+    const QVariantList size = v.toList();
+    if (size.size() == 2) {
+      const int w = size[0].toInt(), h = size[1].toInt();
+      QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+      const QSize area = screen ? screen->geometry().size() : QSize(w, h);
+      int width = this->width(), height = this->height();
+      if (w >= area.width())
+        width = area.width();
+      else if (width < w)
+        width = w;
+      if (h >= area.height())
+        height = area.height();
+      else if (height < h)
+        height = h;
+      resize(width, height);
+      // The browser fills the window; content that fits needs no scroll bar.
+      RunScript(generation, QString("__pw.overflow(%1, %2)")
+                                .arg(w <= width ? "true" : "false", h <= height ? "true" : "false"));
+    }
+    ShowTitle(generation);
+  });
+}
+
+void TfrmHTML::ShowTitle(int generation) {
+  RunScript(generation, "document.title", [this](const QVariant &v) { setWindowTitle(v.toString()); });
+  FillHighScores(generation);
+}
+
+void TfrmHTML::ReplacePlaceholders(int generation, const std::vector<TPlaceholder> &values,
+                                   std::function<void(const QVariant &)> callback) {
+  QJsonArray pairs;
+  for (const TPlaceholder &p : values)
+    pairs.append(QJsonArray{QtText(p.first), QtText(p.second)});
+  RunScript(generation,
+            "__pw.replace(" + QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)) + ")",
+            std::move(callback));
+}
+
+void TfrmHTML::FillHighScores(int generation) {
+  if (HighScore)
+    ReplacePlaceholders(generation, HighScorePlaceholders(*HighScore, Level));
+  AttachSinks(generation);
+}
+
+void TfrmHTML::AttachSinks(int generation) {
+  RunScript(generation, "__pw.attach()");
+  FillCurrentValues(generation);
+}
+
+void TfrmHTML::FillCurrentValues(int generation) {
+  ReplacePlaceholders(generation, CurrentValuePlaceholders(TimerCount, CurrentBitmapName, CurrentName),
+                      [this](const QVariant &entry) {
+                        FEntryName = Utf8ToAnsi(entry.toString().toStdString());
+                        if (OnComplete)
+                          OnComplete(this);
+                      });
+}
+
+void TfrmHTML::ClickFromPage(const QString &json) {
+  const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
+  THTMLClick click;
+  click.Source = ElementFromJson(o.value("source").toObject());
+  click.Parent = ElementFromJson(o.value("parent").toObject());
+  click.Listener = ElementFromJson(o.value("listener").toObject());
+  click.HasHighScoreForm = o.value("form").toBool();
+  FEntryName = Utf8ToAnsi(o.value("entry").toString().toStdString());
+  FSink->Click(click);
+}
+
+#include "ufrmHTML.moc"
