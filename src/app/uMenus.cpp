@@ -13,8 +13,8 @@ const bool kRegistered = [] {
 /// Takes an action out of every widget that shows it and lets the event loop free it: an
 /// item may be freed from inside its own click.
 void Retire(QObject *object) {
+  object->disconnect();
   if (auto *action = qobject_cast<QAction *>(object)) {
-    action->disconnect();
     for (QObject *shown : action->associatedObjects())
       if (auto *widget = qobject_cast<QWidget *>(shown))
         widget->removeAction(action);
@@ -69,6 +69,8 @@ QWidget *TMenuItem::ItemHost() {
   if (!FSubMenu) {
     FSubMenu = new QMenu;
     FAction->setMenu(FSubMenu);
+    // An item that opens a sub-menu is clicked when the sub-menu opens.
+    QObject::connect(FSubMenu, &QMenu::aboutToShow, [this] { Click(); });
   }
   return FSubMenu;
 }

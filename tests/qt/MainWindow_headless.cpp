@@ -571,6 +571,21 @@ TEST_F(MainWindow, TopLevelLeavesGetTheirCheckMarksSubItemsDoNot) {
   form.Application().Stop();
 }
 
+TEST_F(MainWindow, AnItemWithChildrenRunsItsCommandWhenItOpens) {
+  TOwnedList<TMenuExRec> menu;
+  auto help = MenuRec("&Help", cmdShellOpen);
+  SetStringParameter(*help->Script, "https://example.org/help");
+  help->Children.push_back(MenuRec("About", cmdAbout));
+  menu.push_back(std::move(help));
+  TfrmMain &form = StartWithMenu(std::move(menu));
+  QMenu *sub = form.menuBar()->actions()[0]->menu();
+  ASSERT_NE(sub, nullptr);
+  emit sub->aboutToShow();
+  EXPECT_EQ(FShell.Opened, std::vector<std::string>{"https://example.org/help"});
+  EXPECT_EQ(form.Project()->Menu[0]->Script->ActualSender(), nullptr)
+      << "only top-level leaves become their scripts' senders";
+}
+
 TEST_F(MainWindow, RebuildingTheMenuLeavesNoScriptWithAGoneSender) {
   TfrmMain &form = StartWithMenu(SampleMenu());
   TScriptItem &script = *form.Project()->Menu[4]->Script;
