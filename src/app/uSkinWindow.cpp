@@ -1,6 +1,8 @@
 #include "uSkinWindow.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -150,4 +152,43 @@ bool TWindowDragger::eventFilter(QObject *watched, QEvent *event) {
     }
   }
   return QObject::eventFilter(watched, event);
+}
+
+// ---- the skinned window ----
+
+std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &project, int32_t skinIndex,
+                                                         QWidget *window, QWidget *background,
+                                                         TSkinButtonActions actions) {
+  const TSkinRec *skin = SkinForIndex(project, skinIndex);
+  if (!skin)
+    return std::nullopt;
+  const TBitmap32 picture = DecodeSkinPicture(*skin);
+  const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  const QRect g = screen ? screen->geometry() : QRect();
+  std::optional<TWindowLayout> layout =
+      SkinnedLayout(skin, picture, Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
+  TApplied applied{*layout, {}};
+
+  window->setWindowFlag(Qt::FramelessWindowHint, true);
+  if (!picture.Empty()) {
+    ApplySkinRegion(window, picture);
+    applied.Picture = QImage(picture.Width(), picture.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < picture.Height(); ++y) {
+      auto *line = reinterpret_cast<QRgb *>(applied.Picture.scanLine(y));
+      const TColor32 *from = picture.ScanLine(y);
+      for (int x = 0; x < picture.Width(); ++x)
+        line[x] = from[x] | 0xFF000000u;
+    }
+    window->resize(picture.Width(), picture.Height());
+  }
+  FButtons.Create(background, project, *skin, std::move(actions));
+  FTimerDisplays = CreateTimerDisplays(project, *skin, picture);
+  if (!FDragger)
+    FDragger = new TWindowDragger(background, window);
+  return applied;
+}
+
+void TSkinWindow::Clear() {
+  FButtons.Clear();
+  FTimerDisplays.clear();
 }

@@ -12,9 +12,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "uPzSkinWindow.h"
+#include "uPzWindowLayout.h"
 
 class QWidget;
 class TImgBtn;
@@ -80,6 +82,8 @@ void DrawTimerDisplays(QImage &background, const std::vector<TTimerDisplay> &dis
 /// playing surface and the buttons on the background take their own mouse events, so
 /// only the uncovered background drags.
 class TWindowDragger : public QObject {
+  Q_OBJECT
+
 public:
   TWindowDragger(QWidget *background, QWidget *window);
   int DragX() const { return FDragX; }
@@ -92,4 +96,39 @@ private:
   QWidget *FWindow;
   int FDragX = 0;
   int FDragY = 0;
+};
+
+/// The skinned window's own parts as the main window keeps them: its image buttons, its
+/// clock areas and the dragging of its background.
+class TSkinWindow {
+public:
+  /// What Apply did.
+  struct TApplied {
+    TWindowLayout Layout;
+    /// The skin's picture for the background; null when the skin has none.
+    QImage Picture;
+  };
+
+  /// Shapes window by the skin at skinIndex of the project (the first skin for an index
+  /// outside the list): no border, the region of the picture's non-black runs, the
+  /// client size of the picture; then rebuilds the image buttons on background and the
+  /// clock areas over the picture, and lets the background drag the window. Empty, with
+  /// nothing changed, when the project has no skins or the skin is not of the skinned
+  /// style. The rest of the layout (status bar, menus, banners, the playing surface at
+  /// the returned place, the background picture) is the window's. Raises
+  /// EInvalidGraphic for a skin picture that does not decode.
+  std::optional<TApplied> Apply(const TJigsawProject2 &project, int32_t skinIndex, QWidget *window,
+                                QWidget *background, TSkinButtonActions actions);
+  /// Frees the buttons and the clock areas.
+  void Clear();
+
+  TSkinButtons &Buttons() { return FButtons; }
+  const std::vector<TTimerDisplay> &TimerDisplays() const { return FTimerDisplays; }
+  /// Draws the time into the clock areas of the background picture.
+  void DrawTime(QImage &background, const QString &text) const { DrawTimerDisplays(background, FTimerDisplays, text); }
+
+private:
+  TSkinButtons FButtons;
+  std::vector<TTimerDisplay> FTimerDisplays;
+  QPointer<TWindowDragger> FDragger;
 };

@@ -188,6 +188,46 @@ TEST_F(SkinButtonsTest, ACommandThatRebuildsTheButtonsFromTheirClickIsSafe) {
   EXPECT_EQ(back.findChildren<TImgBtn *>().size(), 1);
 }
 
+TEST_F(SkinButtonsTest, ApplyShapesTheWindowOnlyForASkinnedSkin) {
+  QWidget window;
+  auto *background = new QWidget(&window);
+  TSkinWindow skinWindow;
+  EXPECT_FALSE(skinWindow.Apply(project, 0, &window, background, {}).has_value()); // no skins
+
+  project.Skins.push_back(std::make_unique<TSkinRec>());
+  TSkinRec &plain = *project.Skins.back();
+  plain.WindowStyle = 0;
+  window.resize(64, 48);
+  EXPECT_FALSE(skinWindow.Apply(project, 0, &window, background, {}).has_value());
+  EXPECT_FALSE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window.size(), QSize(64, 48));
+
+  plain.WindowStyle = 19;
+  plain.ID = 3;
+  plain.Bitmap.Bytes() = SaveBmp(Framed(40, 30, 4, 0xFF336699u), 24);
+  AddButton(1, 15, 6, 0xFF0000FFu, false);
+  plain.ButtonIDs = {1};
+  project.Labels.push_back(std::make_unique<TSkinLabelRec>());
+  project.Labels.back()->SkinID = 3;
+  project.Labels.back()->Width = 10;
+  project.Labels.back()->Height = 5;
+  const auto applied = skinWindow.Apply(project, 7, &window, background, {}); // index outside: the first
+  ASSERT_TRUE(applied.has_value());
+  EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(window.size(), QSize(40, 30));
+  EXPECT_EQ(window.mask().boundingRect(), QRect(4, 4, 32, 22));
+  EXPECT_EQ(applied->Picture.size(), QSize(40, 30));
+  EXPECT_EQ(applied->Picture.pixel(10, 10), 0xFF336699u);
+  EXPECT_EQ(applied->Layout.BannerSkinID, 3u);
+  EXPECT_EQ(skinWindow.Buttons().Count(), 1);
+  EXPECT_EQ(skinWindow.TimerDisplays().size(), 1u);
+  EXPECT_EQ(background->findChildren<TWindowDragger *>().size(), 1);
+  skinWindow.Apply(project, 0, &window, background, {}); // again: rebuilt, not added
+  Flush();
+  EXPECT_EQ(background->findChildren<TImgBtn *>().size(), 1);
+  EXPECT_EQ(background->findChildren<TWindowDragger *>().size(), 1);
+}
+
 TEST(TimerDisplays, TimeIsDrawnOnTheSavedBackgroundInsideItsArea) {
   TJigsawProject2 project(nullptr);
   TSkinRec skin;

@@ -162,31 +162,27 @@ TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   container->Left = 170;
   container->Top = 318;
   container->Add(banner);
+  skin.AreaLeft = 20, skin.AreaTop = 56, skin.AreaWidth = 350, skin.AreaHeight = 250;
 
   // The window as the main window lays out a skinned style.
   QWidget window;
-  window.setWindowFlag(Qt::FramelessWindowHint);
   auto *back = new TBack(&window);
-  const TSkinRec *shown = SkinForIndex(project, 0);
-  ASSERT_NE(shown, nullptr);
-  const TBitmap32 picture = DecodeSkinPicture(*shown);
-  back->Picture = QImage(reinterpret_cast<const uchar *>(picture.Bits()), picture.Width(), picture.Height(),
-                         QImage::Format_ARGB32)
-                      .copy();
-  back->setGeometry(0, 0, picture.Width(), picture.Height());
-  window.resize(picture.Width(), picture.Height());
-  ApplySkinRegion(&window, picture);
+  std::vector<int32_t> direct;
+  TSkinWindow skinWindow;
+  const auto applied =
+      skinWindow.Apply(project, 5, &window, back, {[&](int32_t c, TScriptItem *) { direct.push_back(c); }, {}});
+  ASSERT_TRUE(applied.has_value());
+  back->Picture = applied->Picture;
+  back->setGeometry(0, 0, window.width(), window.height());
+  EXPECT_EQ(window.size(), QSize(520, 380));
+  const TRect area = applied->Layout.SurfaceBounds;
   auto *surface = new QWidget(back); // the playing surface stands on the skin's area
   surface->setStyleSheet("background: #2a4d3a");
-  surface->setGeometry(20, 56, 350, 250);
-  std::vector<int32_t> direct;
-  TSkinButtons buttons;
-  buttons.Create(back, project, *shown, {[&](int32_t c, TScriptItem *) { direct.push_back(c); }, {}});
-  const std::vector<TTimerDisplay> clocks = CreateTimerDisplays(project, *shown, picture);
-  DrawTimerDisplays(back->Picture, clocks, "00:12:34");
+  surface->setGeometry(area.Left, area.Top, area.Width(), area.Height());
+  skinWindow.DrawTime(back->Picture, "00:12:34");
+  TSkinButtons &buttons = skinWindow.Buttons();
   TBannerLayout banners(QtBannerHost(nullptr, back, [](TScriptItem &) {}), QtWindowTimers());
-  banners.Layout(project, shown->ID);
-  TWindowDragger dragger(back, &window);
+  banners.Layout(project, applied->Layout.BannerSkinID);
   window.move(300, 200);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
