@@ -209,6 +209,16 @@ TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   EXPECT_EQ(image->geometry(), QRect(170, 318, 200, 46));
   EXPECT_EQ(image->toolTip(), "Visit https://example.org/puzzles");
   QTest::mouseMove(back, QPoint(400, 250)); // away from the button
+  Settle(100);
+
+  // Dragging the uncovered background moves the window with the pointer.
+  QTest::mousePress(back, Qt::LeftButton, {}, QPoint(30, 340));
+  QTest::mouseMove(back, QPoint(70, 360));
+  Settle(200);
+  QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(30, 340));
+  EXPECT_EQ(window.pos(), QPoint(340, 220));
+  window.move(300, 200);
+  Settle(200);
 
   if (const char *hold = std::getenv("PW_HOLD_MS"))
     Settle(std::atoi(hold));
