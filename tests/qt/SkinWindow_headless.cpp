@@ -380,6 +380,28 @@ TEST_F(BannerControls, StripTakesTheBannerHeightAndCentresItSkinPlacesItAtTheCon
   EXPECT_EQ(onSkin->geometry(), QRect(17, 23, 60, 40));
 }
 
+TEST_F(BannerControls, AClickWhoseCommandLaysTheBannersOutAgainIsSafe) {
+  QWidget strip;
+  strip.resize(300, 74);
+  strip.show();
+  TBanner *b = AddBanner(50, 20, 0);
+  b->SetEventID(15);
+  TBannerLayout *current = nullptr;
+  TBannerLayout layout(QtBannerHost(&strip, nullptr,
+                                    [&](TScriptItem &s) {
+                                      clicked.push_back(s.ID());
+                                      current->Layout(project, 0); // a new game lays the window out
+                                      EXPECT_EQ(s.ID(), 15);      // the script is still there
+                                    }),
+                       QtWindowTimers());
+  current = &layout;
+  layout.Layout(project, 0);
+  QTest::mouseClick(strip.findChild<TBannerImage *>(), Qt::LeftButton, {}, QPoint(3, 3));
+  Flush();
+  EXPECT_EQ(clicked, std::vector<int32_t>{15});
+  EXPECT_EQ(strip.findChildren<TBannerImage *>().size(), 1);
+}
+
 TEST(QtWindowTimer, ZeroIntervalNeverTicksAndChangingTheIntervalRestarts) {
   TPzQtWindowTimer timer;
   int ticks = 0;
