@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "ToolCommand.h"
+#include "uPzVersion.h"
 
 static void Usage(FILE *out) {
   std::fputs("usage: pieceworks COMMAND [OPTIONS]\n"
              "       pieceworks COMMAND --help\n"
+             "       pieceworks --version\n"
              "\n"
              "Commands:\n",
              out);
@@ -19,6 +21,10 @@ static void Usage(FILE *out) {
 int main(int argc, char **argv) {
   if (argc >= 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     Usage(stdout);
+    return teDone;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("pieceworks %s\n", kPzVersion);
     return teDone;
   }
   if (argc >= 2)

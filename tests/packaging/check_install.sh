@@ -1,0 +1,173 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary root (DESTDIR) under two prefixes and checks what
+# lands there; then, when the build folder holds a Debian package of this version,
+# checks its control data and file list. Needs no display.
+#
+# usage: check_install.sh BUILD-DIR BINDIR PROGRAM-SUBDIR DATADIR MANDIR VERSION demo|nodemo
+set -uo pipefail
+
+build=$1 bindir=$2 programs=$3 datadir=$4 mandir=$5 version=$6 demo=$7
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { # check DESCRIPTION COMMAND...
+  local what=$1; shift
+  "$@" >/dev/null 2>&1 || fail "$what"
+}
+
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+
+picture=$root/picture.jpg
+convert -size 400x300 gradient:navy-gold "$picture" || fail "cannot make a test picture"
+
+games=(jigsaw)
+[ "$demo" = demo ] && games+=(QuellmoraJigsaw)
+
+# An installation under PREFIX into $root/NAME, checked file by file.
+check_tree() {
+  local prefix=$1 dest=$root/$2
+  if ! DESTDIR=$dest cmake --install "$build" --prefix "$prefix" >"$root/$2.log" 2>&1; then
+    cat "$root/$2.log"
+    fail "cmake --install --prefix $prefix"
+    return
+  fi
+  local top=$dest$prefix
+
+  # Programs beside the template library; the commands on PATH are relative links to
+  # them, so /proc/self/exe leads each program to its own folder.
+  for name in pieceworks "${games[@]}"; do
+    [ -f "$top/$programs/$name" ] && [ -x "$top/$programs/$name" ] || fail "$prefix: $programs/$name is no executable file"
+    local link=$top/$bindir/$name
+    if [ -L "$link" ]; then
+      case $(readlink "$link") in
+        /*) fail "$prefix: $bindir/$name links to an absolute path" ;;
+      esac
+      [ "$(readlink -f "$link")" = "$(readlink -f "$top/$programs/$name")" ] ||
+        fail "$prefix: $bindir/$name does not lead to $programs/$name"
+    else
+      fail "$prefix: $bindir/$name is no symbolic link"
+    fi
+  done
+  [ -s "$top/$programs/all.pzkt" ] || fail "$prefix: no all.pzkt beside the programs"
+  check "$prefix: installed all.pzkt differs from the built one" cmp "$top/$programs/all.pzkt" "$build/all.pzkt"
+  if [ "$demo" = demo ]; then
+    # The bound project survives installation byte for byte.
+    check "$prefix: installed demo puzzle differs from the built one" \
+      cmp "$top/$programs/QuellmoraJigsaw" "$build/QuellmoraJigsaw"
+  fi
+
+  # The installed tool, started through its link: version, and the library it finds
+  # beside itself with an empty PATH.
+  local tool=$top/$bindir/pieceworks
+  local said
+  said=$("$tool" --version 2>&1) || fail "$prefix: pieceworks --version failed"
+  [ "$said" = "pieceworks $version" ] || fail "$prefix: pieceworks --version says '$said'"
+  said=$(PATH=/nonexistent "$tool" levels "$picture" --json 2>&1)
+  grep -q '"columns"' <<<"$said" || fail "$prefix: the installed tool did not find all.pzkt beside itself: $said"
+
+  # Manual pages: compressed, version and installed folders filled in, no roff warnings.
+  local page
+  for page in pieceworks "${games[0]}"; do
+    local man=$top/$mandir/man1/$page.1.gz
+    if [ ! -s "$man" ]; then
+      fail "$prefix: no manual page $mandir/man1/$page.1.gz"
+      continue
+    fi
+    local text
+    text=$(gzip -dc "$man")
+    grep -q '@PW_' <<<"$text" && fail "$prefix: $page.1 has a placeholder left"
+    grep -q "Pieceworks $version" <<<"$text" || fail "$prefix: $page.1 does not name version $version"
+    grep -qF "$prefix/$programs" <<<"$text" || fail "$prefix: $page.1 does not name $prefix/$programs"
+    local warnings
+    warnings=$(gzip -dc "$man" | LC_ALL=C.UTF-8 groff -man -Tutf8 -ww -z 2>&1)
+    [ -z "$warnings" ] || fail "$prefix: $page.1 gives roff warnings: $warnings"
+  done
+  grep -qF -- '\-\-version' <(gzip -dc "$top/$mandir/man1/pieceworks.1.gz") ||
+    fail "$prefix: pieceworks.1 does not describe --version"
+  local command
+  for command in $("$build/pieceworks" --help | awk '/^Commands:/ { on = 1; next } on { print $1 }'); do
+    gzip -dc "$top/$mandir/man1/pieceworks.1.gz" | grep -q "^\.B $command " ||
+      fail "$prefix: pieceworks.1 does not describe the command $command"
+  done
+
+  # The demo puzzle's desktop entry and icons.
+  if [ "$demo" = demo ]; then
+    local entry=$top/$datadir/applications/quellmora-jigsaw.desktop
+    if [ -f "$entry" ]; then
+      if command -v desktop-file-validate >/dev/null; then
+        local problems
+        problems=$(desktop-file-validate "$entry" 2>&1) || fail "$prefix: desktop entry invalid: $problems"
+      fi
+      grep -qx 'Exec=QuellmoraJigsaw' "$entry" || fail "$prefix: desktop entry does not start QuellmoraJigsaw"
+      grep -qx 'Icon=quellmora-jigsaw' "$entry" || fail "$prefix: desktop entry names another icon"
+    else
+      fail "$prefix: no desktop entry"
+    fi
+    local size
+    for size in 48 64 128 256; do
+      local icon=$top/$datadir/icons/hicolor/${size}x${size}/apps/quellmora-jigsaw.png
+      if [ -f "$icon" ]; then
+        said=$(identify -format '%w %h %[channels]' "$icon" 2>&1)
+        [[ "$said" == "$size $size "*a* ]] || fail "$prefix: icon $size is '$said', not $size x $size with alpha"
+      else
+        fail "$prefix: no ${size}x${size} icon"
+      fi
+    done
+  fi
+}
+
+check_tree /usr/local local
+check_tree /opt/pieceworks opt
+
+# The Debian package, when one of this version was built (`cpack -G DEB` or the target
+# `package`): its control data and the same layout under /usr.
+deb=$(ls "$build"/pieceworks_"$version"-*_*.deb 2>/dev/null | head -n 1)
+if [ -n "$deb" ]; then
+  control=$(dpkg-deb -f "$deb")
+  grep -qx 'Package: pieceworks' <<<"$control" || fail "package: wrong name"
+  grep -q "^Version: $version-" <<<"$control" || fail "package: version is not $version"
+  grep -qx 'Section: games' <<<"$control" || fail "package: section is not games"
+  depends=$(dpkg-deb -f "$deb" Depends)
+  # Libraries found by dpkg-shlibdeps and what is loaded at run time.
+  for need in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6webenginecore6 libqt6multimedia6 \
+    libqt6webenginecore6-bin gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont \
+    libjpeg62-turbo libgif7 libpugixml1v5 zlib1g; do
+    grep -qE "(^|[ ,|])$need( |,|\$)" <<<"$depends" || fail "package: Depends lacks $need"
+  done
+  recommends=$(dpkg-deb -f "$deb" Recommends)
+  for want in gstreamer1.0-plugins-ugly gstreamer1.0-libav; do
+    grep -q "$want" <<<"$recommends" || fail "package: Recommends lacks $want"
+  done
+  files=$(dpkg-deb -c "$deb" | awk '{ print $6 ($7 == "->" ? " -> " $8 : "") }')
+  for expect in ./usr/libexec/pieceworks/jigsaw ./usr/libexec/pieceworks/pieceworks \
+    ./usr/libexec/pieceworks/all.pzkt "./usr/bin/jigsaw -> ../libexec/pieceworks/jigsaw" \
+    "./usr/bin/pieceworks -> ../libexec/pieceworks/pieceworks" \
+    ./usr/share/man/man1/jigsaw.1.gz ./usr/share/man/man1/pieceworks.1.gz \
+    ./usr/share/doc/pieceworks/CREDITS.md; do
+    grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
+  done
+  if [ "$demo" = demo ]; then
+    for expect in ./usr/libexec/pieceworks/QuellmoraJigsaw \
+      "./usr/bin/QuellmoraJigsaw -> ../libexec/pieceworks/QuellmoraJigsaw" \
+      ./usr/share/applications/quellmora-jigsaw.desktop \
+      ./usr/share/icons/hicolor/48x48/apps/quellmora-jigsaw.png \
+      ./usr/share/icons/hicolor/256x256/apps/quellmora-jigsaw.png; do
+      grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
+    done
+  fi
+  # The bound project is packed unchanged (nothing stripped it).
+  unpacked=$root/deb
+  dpkg-deb -x "$deb" "$unpacked"
+  if [ "$demo" = demo ]; then
+    said=$("$build/pieceworks" inspect "$unpacked/usr/libexec/pieceworks/QuellmoraJigsaw" 2>&1) ||
+      fail "package: the demo puzzle holds no readable project: $said"
+  fi
+else
+  echo "no pieceworks_$version-*.deb in $build: package checks skipped (build it with cpack -G DEB)"
+fi
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "install layout: all checks passed"
