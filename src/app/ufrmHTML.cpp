@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
@@ -177,10 +176,10 @@ TfrmHTML::TfrmHTML(QWidget *parent) : TPzDialog(parent), FSink(std::make_unique<
   setWindowTitle("HTML");
   setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
   resize(kClientWidth, kClientHeight);
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
   WebBrowser1 = new QWebEngineView(this);
-  layout->addWidget(WebBrowser1);
+  // Placed by hand, not by a layout: a page loaded while the window is hidden must be
+  // laid out at the window's size, which a layout would only give it when shown.
+  WebBrowser1->setGeometry(rect());
 
   auto *page = new TPzHTMLPage(this, WebBrowser1);
   QFile channelScript(":/qtwebchannel/qwebchannel.js");
@@ -212,6 +211,11 @@ TfrmHTML::~TfrmHTML() {
   FGeneration = -1;
   delete WebBrowser1;
   WebBrowser1 = nullptr;
+}
+
+void TfrmHTML::resizeEvent(QResizeEvent *event) {
+  TPzDialog::resizeEvent(event);
+  WebBrowser1->setGeometry(rect());
 }
 
 void TfrmHTML::SetCustomExecuteEvent(TExecuteEvent event) {
@@ -296,6 +300,7 @@ void TfrmHTML::FitToContent(int generation) {
       else if (height < h)
         height = h;
       resize(width, height);
+      WebBrowser1->setGeometry(0, 0, width, height);
       // The browser fills the window; content that fits needs no scroll bar.
       RunScript(generation, QString("__pw.overflow(%1, %2)")
                                 .arg(w <= width ? "true" : "false", h <= height ? "true" : "false"));

@@ -64,6 +64,9 @@ public:
   /// The page shown in place of a page that cannot be loaded (the URL is escaped).
   static QString ErrorPageHtml(const QString &url);
 
+protected:
+  void resizeEvent(QResizeEvent *event) override;
+
 private:
   friend class TfrmHTMLBridge;
   friend class TPzHTMLPage;

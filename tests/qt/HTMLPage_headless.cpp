@@ -250,6 +250,18 @@ TEST_F(HTMLPageTest, HighScoreFormGivesSubmitAndTheTypedName) {
   EXPECT_TRUE(Runs.empty());
 }
 
+TEST_F(HTMLPageTest, HiddenWindowLaysThePageOutAtItsOwnSize) {
+  ASSERT_FALSE(Form->isVisible());
+  QString text;
+  for (int i = 0; i < 20; ++i) // about ten lines at the window's width, far more at 100 pixels
+    text += "Words that wrap across the page. ";
+  const std::string path = WritePage("text.html", "<!DOCTYPE html><html><body><p>" + text + "</p></body></html>");
+  Form->resize(TfrmHTML::kClientWidth, TfrmHTML::kClientHeight);
+  ASSERT_TRUE(Load(path));
+  EXPECT_EQ(Js("window.innerWidth").toInt(), TfrmHTML::kClientWidth);
+  EXPECT_EQ(Form->size(), QSize(TfrmHTML::kClientWidth, TfrmHTML::kClientHeight));
+}
+
 TEST_F(HTMLPageTest, WindowFitsThePage) {
   const std::string narrow = WritePage("narrow.html",
       "<!DOCTYPE html><html><head><title>Narrow</title></head><body>"
