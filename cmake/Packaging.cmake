@@ -38,12 +38,24 @@ install(TARGETS ${pw_programs} RUNTIME DESTINATION ${PW_PROGRAM_SUBDIR})
 install(FILES ${PW_TEMPLATE_LIBRARY} DESTINATION ${PW_PROGRAM_SUBDIR})
 set(pw_links ${pw_programs})
 if(PW_BUILD_QT AND PW_BUILD_DEMO)
-  # A bound puzzle executable: installed byte for byte, never stripped (stripping would
-  # cut off the project appended behind the ELF image).
+  # The demo puzzle is bound again for installation, to a stripped copy of the game: a
+  # bound executable is installed byte for byte and cannot be stripped afterwards (that
+  # would cut off the project appended behind the ELF image).
   get_directory_property(pw_demo_executable DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo
     DEFINITION PW_DEMO_EXECUTABLE)
-  install(PROGRAMS ${pw_demo_executable} DESTINATION ${PW_PROGRAM_SUBDIR})
+  get_directory_property(pw_demo_project DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo
+    DEFINITION PW_DEMO_PROJECT)
   get_filename_component(pw_demo_name ${pw_demo_executable} NAME)
+  set(pw_stage ${CMAKE_BINARY_DIR}/install-stage)
+  add_custom_command(OUTPUT ${pw_stage}/${pw_demo_name}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${pw_stage}
+    COMMAND ${CMAKE_STRIP} $<TARGET_FILE:jigsaw> -o ${pw_stage}/jigsaw
+    COMMAND pieceworks bind ${pw_stage}/jigsaw ${pw_demo_project} -o ${pw_stage}/${pw_demo_name}
+    DEPENDS pieceworks jigsaw ${pw_demo_project}
+    COMMENT "Binding the demo puzzle to a stripped game for installation"
+    VERBATIM)
+  add_custom_target(pieceworks_demo_stage ALL DEPENDS ${pw_stage}/${pw_demo_name})
+  install(PROGRAMS ${pw_stage}/${pw_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
   list(APPEND pw_links ${pw_demo_name})
 endif()
 
@@ -121,18 +133,20 @@ the game, the demo puzzle Quellmora Jigsaw Demo with its menu entry, and piecewo
 the command-line tool that packs, binds and inspects puzzle projects.")
 set(CPACK_PACKAGE_CONTACT "Pieceworks developers <pieceworks@example.org>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_STRIP_FILES OFF)
+# Strips what install(TARGETS) installs; the demo puzzle is stripped before binding.
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# Libraries the programs link come from dpkg-shlibdeps; what Qt and GStreamer load at run
-# time is named here: the browser's helper process, the GStreamer elements that play WAV,
+# Libraries the programs link come from dpkg-shlibdeps (with the browser's helper
+# process, which libqt6webenginecore6's shlibs add); what Qt and GStreamer load at run
+# time is named here: the GStreamer elements that play WAV,
 # MIDI (with a soundfont), MP3 and WMA, a sound output, and fonts for the HTML pages and
 # skins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "libqt6webenginecore6-bin, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm | musescore-general-soundfont, fonts-dejavu-core")
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm | musescore-general-soundfont, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
   "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, fonts-liberation2, xdg-utils")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

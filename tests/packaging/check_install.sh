@@ -20,6 +20,18 @@ trap 'rm -rf "$root"' EXIT
 picture=$root/picture.jpg
 convert -size 400x300 gradient:navy-gold "$picture" || fail "cannot make a test picture"
 
+# The project stream appended to a puzzle executable, at the offset and size the tool
+# finds; the installed demo puzzle must carry the demo project byte for byte.
+project_of() {
+  local shown offset size
+  shown=$("$build/pieceworks" inspect "$1") || return 1
+  offset=$(awk '/^ProjectOffset:/ { print $2 }' <<<"$shown")
+  size=$(awk '/^ProjectSize:/ { print $2 }' <<<"$shown")
+  [ -n "$offset" ] && [ -n "$size" ] || return 1
+  tail -c +"$((offset + 1))" "$1" | head -c "$size"
+}
+same_project() { cmp -s <(project_of "$1") "$build/demo/demo.pzprj"; }
+
 games=(jigsaw)
 [ "$demo" = demo ] && games+=(QuellmoraJigsaw)
 
@@ -51,9 +63,8 @@ check_tree() {
   [ -s "$top/$programs/all.pzkt" ] || fail "$prefix: no all.pzkt beside the programs"
   check "$prefix: installed all.pzkt differs from the built one" cmp "$top/$programs/all.pzkt" "$build/all.pzkt"
   if [ "$demo" = demo ]; then
-    # The bound project survives installation byte for byte.
-    check "$prefix: installed demo puzzle differs from the built one" \
-      cmp "$top/$programs/QuellmoraJigsaw" "$build/QuellmoraJigsaw"
+    # The installed demo puzzle holds the same project as the one the build plays.
+    same_project "$top/$programs/QuellmoraJigsaw" || fail "$prefix: the installed demo puzzle holds another project"
   fi
 
   # The installed tool, started through its link: version, and the library it finds
@@ -127,12 +138,13 @@ if [ -n "$deb" ]; then
   grep -qx 'Package: pieceworks' <<<"$control" || fail "package: wrong name"
   grep -q "^Version: $version-" <<<"$control" || fail "package: version is not $version"
   grep -qx 'Section: games' <<<"$control" || fail "package: section is not games"
-  depends=$(dpkg-deb -f "$deb" Depends)
+  # Package names in Depends, one a line, alternatives and versions dropped.
+  depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
   # Libraries found by dpkg-shlibdeps and what is loaded at run time.
   for need in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6webenginecore6 libqt6multimedia6 \
     libqt6webenginecore6-bin gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont \
     libjpeg62-turbo libgif7 libpugixml1v5 zlib1g; do
-    grep -qE "(^|[ ,|])$need( |,|\$)" <<<"$depends" || fail "package: Depends lacks $need"
+    grep -qxF "$need" <<<"$depends" || fail "package: Depends lacks $need"
   done
   recommends=$(dpkg-deb -f "$deb" Recommends)
   for want in gstreamer1.0-plugins-ugly gstreamer1.0-libav; do
@@ -155,12 +167,16 @@ if [ -n "$deb" ]; then
       grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
     done
   fi
-  # The bound project is packed unchanged (nothing stripped it).
+  # Stripped programs, and a demo puzzle whose project survived the packaging.
   unpacked=$root/deb
   dpkg-deb -x "$deb" "$unpacked"
+  for name in pieceworks "${games[@]}"; do
+    readelf -S -W "$unpacked/usr/libexec/pieceworks/$name" | grep -qE '\.symtab|\.debug_info' &&
+      fail "package: $name is not stripped"
+  done
   if [ "$demo" = demo ]; then
-    said=$("$build/pieceworks" inspect "$unpacked/usr/libexec/pieceworks/QuellmoraJigsaw" 2>&1) ||
-      fail "package: the demo puzzle holds no readable project: $said"
+    same_project "$unpacked/usr/libexec/pieceworks/QuellmoraJigsaw" ||
+      fail "package: the demo puzzle holds another project"
   fi
 else
   echo "no pieceworks_$version-*.deb in $build: package checks skipped (build it with cpack -G DEB)"
