@@ -75,7 +75,22 @@ protected:
   static bool Load(const std::string &path) {
     const int before = Completed;
     Form->Navigate(path);
+    LastLoaded = path;
     return QTest::qWaitFor([&] { return Completed > before; }, 15000);
+  }
+  /// Loads path unless it is the page shown (a page load takes about a second here).
+  static bool LoadOnce(const std::string &path) {
+    return (LastLoaded == path && Form->WebBrowser1->url() == QUrl::fromLocalFile(QString::fromStdString(path))) ||
+           Load(path);
+  }
+  /// Links of every kind and a close button in a form.
+  static std::string LinksPage() {
+    return WritePage("links.html", R"(<html><head><title>Pick a picture</title></head>
+<body><p><a id="play3" href="ACT_PLAY_3">Lake</a> <a id="playx" href="ACT_PLAY_x">Broken</a>
+<a id="web" href="http://example.org/about.html">Web</a>
+<a id="img" href="ACT_PLAY_7"><img id="pic" width="40" height="30" alt="pic"></a>
+<a id="bold" href="ACT_NEW_GAME"><b id="b">New game</b></a></p>
+<form><button id="c" name="ACT_CLOSE">Close</button></form></body></html>)");
   }
   /// Runs script in the page's main world and waits for its value.
   static QVariant Js(const QString &script) {
@@ -104,15 +119,12 @@ protected:
   static inline std::unique_ptr<QTemporaryDir> Pages;
   static inline std::unique_ptr<TfrmHTML> Form;
   static inline int Completed = 0;
+  static inline std::string LastLoaded;
   std::vector<TRun> Runs;
 };
 
 TEST_F(HTMLPageTest, LinksRunTheirActionsAndAreNeverFollowed) {
-  const std::string path = WritePage("links.html", R"(<html><head><title>Pick a picture</title></head>
-<body><p><a id="play3" href="ACT_PLAY_3">Lake</a> <a id="playx" href="ACT_PLAY_x">Broken</a>
-<a id="web" href="http://example.org/about.html">Web</a>
-<a id="img" href="ACT_PLAY_7"><img id="pic" width="40" height="30" alt="pic"></a>
-<a id="bold" href="ACT_NEW_GAME"><b id="b">New game</b></a></p></body></html>)");
+  const std::string path = LinksPage();
   ASSERT_TRUE(Load(path));
   const QUrl page = Form->WebBrowser1->url();
   EXPECT_EQ(Form->windowTitle(), "Pick a picture");
@@ -151,6 +163,29 @@ TEST_F(HTMLPageTest, LinksRunTheirActionsAndAreNeverFollowed) {
   EXPECT_EQ(Js("document.getElementById('web') !== null").toBool(), true);
 }
 
+TEST_F(HTMLPageTest, CloseButtonClosesUnlessACustomEventTakesIt) {
+  const std::string path = LinksPage();
+  ASSERT_TRUE(LoadOnce(path));
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Js("document.getElementById('c').click()");
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Form->isVisible(); }, 10000));
+  EXPECT_TRUE(Runs.empty());
+
+  std::vector<int32_t> custom;
+  Form->SetCustomExecuteEvent([&](TObject *, TScriptItem &script) { custom.push_back(script.ID()); });
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Js("document.getElementById('c').click()");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !custom.empty(); }, 10000));
+  EXPECT_EQ(custom, std::vector<int32_t>{-1});
+  QTest::qWait(100);
+  EXPECT_TRUE(Form->isVisible());
+  EXPECT_TRUE(Runs.empty());
+  EXPECT_EQ(Form->WebBrowser1->url(), QUrl::fromLocalFile(QString::fromStdString(path)));
+  Form->hide();
+}
+
 TEST_F(HTMLPageTest, PlaceholdersTakeScoresAndCurrentValues) {
   THighScore scores;
   scores.AddEntry({"Ann", 125, 2});
@@ -181,31 +216,6 @@ TEST_F(HTMLPageTest, PlaceholdersTakeScoresAndCurrentValues) {
   EXPECT_EQ(Js("document.getElementById('now').textContent").toString(),
             "Time 01:02:05 on Harbour by Cy");
   EXPECT_EQ(Js("keep").toString(), "CURRENT_TIME"); // scripts are not page text
-}
-
-TEST_F(HTMLPageTest, CloseButtonClosesUnlessACustomEventTakesIt) {
-  const std::string path = WritePage("close.html",
-      "<html><head><title>Close me</title></head><body><form><button id=\"c\" name=\"ACT_CLOSE\">"
-      "Close</button></form></body></html>");
-  ASSERT_TRUE(Load(path));
-  Form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-  Js("document.getElementById('c').click()");
-  EXPECT_TRUE(QTest::qWaitFor([] { return !Form->isVisible(); }, 10000));
-  EXPECT_TRUE(Runs.empty());
-
-  std::vector<int32_t> custom;
-  Form->SetCustomExecuteEvent([&](TObject *, TScriptItem &script) { custom.push_back(script.ID()); });
-  Form->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
-  Js("document.getElementById('c').click()");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !custom.empty(); }, 10000));
-  EXPECT_EQ(custom, std::vector<int32_t>{-1});
-  QTest::qWait(100);
-  EXPECT_TRUE(Form->isVisible());
-  EXPECT_TRUE(Runs.empty());
-  EXPECT_EQ(Form->WebBrowser1->url(), QUrl::fromLocalFile(QString::fromStdString(path)));
-  Form->hide();
 }
 
 TEST_F(HTMLPageTest, MissingPageShowsTheErrorPage) {
