@@ -180,6 +180,7 @@ TfrmHTML::TfrmHTML(QWidget *parent) : TPzDialog(parent), FSink(std::make_unique<
   // Placed by hand, not by a layout: a page loaded while the window is hidden must be
   // laid out at the window's size, which a layout would only give it when shown.
   WebBrowser1->setGeometry(rect());
+  WebBrowser1->setAcceptDrops(false); // a dropped file would replace the page
 
   auto *page = new TPzHTMLPage(this, WebBrowser1);
   QFile channelScript(":/qtwebchannel/qwebchannel.js");
