@@ -13,6 +13,10 @@
 # <bindir> finds the library in <libexecdir>/pieceworks without a wrapper script.
 
 include(GNUInstallDirs)
+# Documentation goes to <datarootdir>/doc/pieceworks, after the package, unless given.
+if("$CACHE{CMAKE_INSTALL_DOCDIR}" STREQUAL "")
+  set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pieceworks)
+endif()
 
 # The version, for `pieceworks --version` and `jigsaw --version`: a generated header
 # uPzVersion.h (PW_VERSION_STRING, kPzVersion), through the interface target
@@ -27,7 +31,6 @@ if(PW_BUILD_QT)
 endif()
 
 set(PW_PROGRAM_SUBDIR ${CMAKE_INSTALL_LIBEXECDIR}/pieceworks)
-set(CMAKE_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/pieceworks)
 
 # Programs and the template library, side by side.
 set(pw_programs pieceworks)
@@ -140,15 +143,17 @@ set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Libraries the programs link come from dpkg-shlibdeps (with the browser's helper
-# process, which libqt6webenginecore6's shlibs add); what Qt and GStreamer load at run
-# time is named here: the GStreamer elements that play WAV,
-# MIDI (with a soundfont), MP3 and WMA, a sound output, and fonts for the HTML pages and
-# skins.
+# process, which libqt6webenginecore6's shlibs add). What Qt and GStreamer load at run
+# time is named here: the GStreamer elements that play WAV, MIDI (fluidsynth, with a
+# soundfont in /usr/share/sounds/sf2), MP3 and WMA, a sound output, and fonts for the
+# HTML pages and skins.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS
-  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm | musescore-general-soundfont, fonts-dejavu-core")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, fonts-liberation2, xdg-utils")
+if(PW_BUILD_QT)
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, gstreamer1.0-plugins-bad, timgm6mb-soundfont | fluid-soundfont-gm, fonts-dejavu-core")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "gstreamer1.0-plugins-ugly, gstreamer1.0-libav, gstreamer1.0-pulseaudio | gstreamer1.0-pipewire, qt6-qpa-plugins, fonts-liberation2, xdg-utils")
+endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
@@ -160,6 +165,7 @@ if(PW_BUILD_TESTS)
     COMMAND ${CMAKE_SOURCE_DIR}/tests/packaging/check_install.sh
             ${CMAKE_BINARY_DIR} ${CMAKE_INSTALL_BINDIR} ${PW_PROGRAM_SUBDIR}
             ${CMAKE_INSTALL_DATADIR} ${CMAKE_INSTALL_MANDIR} ${PROJECT_VERSION}
+            $<IF:$<BOOL:${PW_BUILD_QT}>,qt,noqt>
             $<IF:$<AND:$<BOOL:${PW_BUILD_QT}>,$<BOOL:${PW_BUILD_DEMO}>>,demo,nodemo>)
   set_tests_properties(install_layout PROPERTIES LABELS packaging)
 endif()

@@ -3,10 +3,10 @@
 # lands there; then, when the build folder holds a Debian package of this version,
 # checks its control data and file list. Needs no display.
 #
-# usage: check_install.sh BUILD-DIR BINDIR PROGRAM-SUBDIR DATADIR MANDIR VERSION demo|nodemo
+# usage: check_install.sh BUILD-DIR BINDIR PROGRAM-SUBDIR DATADIR MANDIR VERSION qt|noqt demo|nodemo
 set -uo pipefail
 
-build=$1 bindir=$2 programs=$3 datadir=$4 mandir=$5 version=$6 demo=$7
+build=$1 bindir=$2 programs=$3 datadir=$4 mandir=$5 version=$6 qt=$7 demo=$8
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { # check DESCRIPTION COMMAND...
@@ -32,7 +32,8 @@ project_of() {
 }
 same_project() { cmp -s <(project_of "$1") "$build/demo/demo.pzprj"; }
 
-games=(jigsaw)
+games=() pages=(pieceworks)
+[ "$qt" = qt ] && games+=(jigsaw) && pages+=(jigsaw)
 [ "$demo" = demo ] && games+=(QuellmoraJigsaw)
 
 # An installation under PREFIX into $root/NAME, checked file by file.
@@ -78,7 +79,7 @@ check_tree() {
 
   # Manual pages: compressed, version and installed folders filled in, no roff warnings.
   local page
-  for page in pieceworks "${games[0]}"; do
+  for page in "${pages[@]}"; do
     local man=$top/$mandir/man1/$page.1.gz
     if [ ! -s "$man" ]; then
       fail "$prefix: no manual page $mandir/man1/$page.1.gz"
@@ -141,26 +142,33 @@ if [ -n "$deb" ]; then
   # Package names in Depends, one a line, alternatives and versions dropped.
   depends=$(dpkg-deb -f "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*//; s/ //g')
   # Libraries found by dpkg-shlibdeps and what is loaded at run time.
-  for need in libc6 libstdc++6 libqt6core6 libqt6widgets6 libqt6webenginecore6 libqt6multimedia6 \
-    libqt6webenginecore6-bin gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont \
-    libjpeg62-turbo libgif7 libpugixml1v5 zlib1g; do
+  needs=(libc6 libstdc++6 libjpeg62-turbo libgif7 libpugixml1v5 zlib1g)
+  [ "$qt" = qt ] && needs+=(libqt6core6 libqt6widgets6 libqt6webenginecore6 libqt6webenginecore6-bin
+    libqt6multimedia6 gstreamer1.0-plugins-good gstreamer1.0-plugins-bad timgm6mb-soundfont)
+  for need in "${needs[@]}"; do
     grep -qxF "$need" <<<"$depends" || fail "package: Depends lacks $need"
   done
-  recommends=$(dpkg-deb -f "$deb" Recommends)
-  for want in gstreamer1.0-plugins-ugly gstreamer1.0-libav; do
-    grep -q "$want" <<<"$recommends" || fail "package: Recommends lacks $want"
-  done
+  if [ "$qt" = qt ]; then
+    recommends=$(dpkg-deb -f "$deb" Recommends)
+    for want in gstreamer1.0-plugins-ugly gstreamer1.0-libav; do
+      grep -q "$want" <<<"$recommends" || fail "package: Recommends lacks $want"
+    done
+  fi
   files=$(dpkg-deb -c "$deb" | awk '{ print $6 ($7 == "->" ? " -> " $8 : "") }')
-  for expect in ./usr/libexec/pieceworks/jigsaw ./usr/libexec/pieceworks/pieceworks \
-    ./usr/libexec/pieceworks/all.pzkt "./usr/bin/jigsaw -> ../libexec/pieceworks/jigsaw" \
-    "./usr/bin/pieceworks -> ../libexec/pieceworks/pieceworks" \
-    ./usr/share/man/man1/jigsaw.1.gz ./usr/share/man/man1/pieceworks.1.gz \
-    ./usr/share/doc/pieceworks/CREDITS.md; do
+  for name in pieceworks "${games[@]}"; do
+    for expect in "./usr/libexec/pieceworks/$name" "./usr/bin/$name -> ../libexec/pieceworks/$name"; do
+      grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
+    done
+  done
+  for page in "${pages[@]}"; do
+    grep -qxF "./usr/share/man/man1/$page.1.gz" <<<"$files" || fail "package: no manual page $page.1.gz"
+  done
+  for expect in ./usr/libexec/pieceworks/all.pzkt ./usr/share/doc/pieceworks/README.md \
+    ./usr/share/doc/pieceworks/README.tool.md; do
     grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
   done
   if [ "$demo" = demo ]; then
-    for expect in ./usr/libexec/pieceworks/QuellmoraJigsaw \
-      "./usr/bin/QuellmoraJigsaw -> ../libexec/pieceworks/QuellmoraJigsaw" \
+    for expect in ./usr/share/doc/pieceworks/CREDITS.md \
       ./usr/share/applications/quellmora-jigsaw.desktop \
       ./usr/share/icons/hicolor/48x48/apps/quellmora-jigsaw.png \
       ./usr/share/icons/hicolor/256x256/apps/quellmora-jigsaw.png; do
