@@ -1,9 +1,49 @@
-// The game's start unit.
+// The game's start unit: the application object, the desktop's services, the main window
+// and the event loop.
 #include <QApplication>
-#include <cstdio>
+#include <QMessageBox>
+#include <QStringList>
+
+#include <exception>
+
+#include "uPzQtHostServices.h"
+#include "uPzQtMediaDevice.h"
+#include "ufrmMain.h"
+
+namespace {
+
+/// The application object: an error that escapes a handler is shown in the standard
+/// error box and the program goes on.
+class TJigsawApplication : public QApplication {
+public:
+  using QApplication::QApplication;
+
+  bool notify(QObject *receiver, QEvent *event) override {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception &error) {
+      QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(error.what()));
+    } catch (...) {
+      QMessageBox::critical(activeWindow(), applicationName(), "Unknown error.");
+    }
+    return false;
+  }
+};
+
+} // namespace
 
 int main(int argc, char **argv) {
-  QApplication app(argc, argv);
-  std::puts("Pieceworks: the game cannot play yet; only its foundation is built.");
-  return 0;
+  TJigsawApplication app(argc, argv);
+  QApplication::setApplicationName("Quellmora Jigsaw");
+  InstallQtHostServices();
+  TPzQtMediaDevice::Install();
+
+  QStringList arguments = QApplication::arguments();
+  arguments.removeFirst();
+  TfrmMain form(arguments);
+  form.FormCreate();
+  if (form.Terminated())
+    return 0;
+  form.show();
+  return QApplication::exec();
 }

@@ -36,6 +36,30 @@ QColor QtColor(TColor color) {
   return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
 }
 
+/// The pointer shape of a cursor number of the game (the desktop's standard numbers).
+Qt::CursorShape QtCursorShape(int32_t cursor) {
+  switch (cursor) {
+  case -1: return Qt::BlankCursor;
+  case -3: return Qt::CrossCursor;
+  case -4: return Qt::IBeamCursor;
+  case -6: return Qt::SizeBDiagCursor;
+  case -7: return Qt::SizeVerCursor;
+  case -8: return Qt::SizeFDiagCursor;
+  case -9: return Qt::SizeHorCursor;
+  case -10: return Qt::UpArrowCursor;
+  case -11: return Qt::WaitCursor;
+  case -12: case -16: return Qt::DragMoveCursor;
+  case -13: case -18: return Qt::ForbiddenCursor;
+  case -14: return Qt::SplitHCursor;
+  case -15: return Qt::SplitVCursor;
+  case -17: case -19: return Qt::BusyCursor;
+  case -20: return Qt::WhatsThisCursor;
+  case -21: return Qt::PointingHandCursor;
+  case -22: return Qt::SizeAllCursor;
+  default: return Qt::ArrowCursor;
+  }
+}
+
 } // namespace
 
 TfrmMain *frmMain() { return MainForm; }
@@ -132,6 +156,13 @@ void TfrmMain::FormCreate() {
   FApplication->OnLose = [this](TObject *sender) { GameLost(sender); };
   FApplication->OnTerminate = [this](TObject *) { Terminate(); };
   FApplication->OnCloseMainWindow = [this](TObject *) { close(); };
+  FApplication->OnProgress = [this](TObject *sender, int kind, const std::string &text, int percentage) {
+    ShowProgress(sender, kind, text, percentage);
+  };
+  FApplication->OnSetCursor = [](TObject *, int32_t cursor) {
+    if (auto *box = static_cast<TPzQtPaintBoxHost *>(GR32GraphicEngine().PaintBox()))
+      box->Widget()->setCursor(QtCursorShape(cursor));
+  };
 
   FMainMenu = std::make_unique<TMainMenu>(menuBar());
   FPopupMenu = std::make_unique<TPopupMenu>();

@@ -20,7 +20,10 @@
 #include "uPzClasses.h"
 
 class QLabel;
+class QPrinter;
 class QTimer;
+class TJigsawFile;
+class TfrmProgressInfo;
 class TActionItem;
 class TJigsawProject2;
 class TMainMenu;
@@ -137,10 +140,43 @@ public:
   void ToggleGuide(TObject *sender);
   void ToggleBorderOnly(TObject *sender);
 
-  // ---- game flow, dialogs and pages still to come: each says so in a box ----
+  // ---- game flow ----
+  /// Picks the picture by the project's play order and starts it; -1 (and the running
+  /// game unchanged) when no picture was chosen.
   int NewGame();
+  /// An index into the project's Pictures, or -1.
+  int ChoosePictureIndex();
+  /// Prepares the picture at FPictureIndex and starts it, the window hidden meanwhile.
+  void StartPicture();
+  /// The window's parts for the project, the picture, then the application's pieces.
+  /// savedGame: restored instead of a new layout when fromSavedGame.
+  void PreparePicture(bool fromSavedGame, const TJigsawFile *savedGame, int pictureIndex);
+  /// The difficulty level (0-5) of a picture by its range.
+  uint8_t LevelOfPicture(uint32_t pictureID) const;
+  /// The clock of every second: status panel, clock item and the skin's clock areas.
+  void ShowElapsedTime(TObject *sender);
+  /// Plays playable picture n of the script parameter's first integer.
   void PlayPicture(const TScriptParameter &parameter);
   void ChangeDifficulty();
+  /// The win callback: the game is finished, the win sequence runs 100 ms later.
+  void GameWon(TObject *sender);
+  void WinSequence();
+  /// Asks for the name when the time is among the ten best; sets FLevel.
+  void EnterHighScore();
+  void ShowWinDialog(uint8_t level);
+  void GameLost(TObject *sender);
+  void AskPlayAgain(const std::string &text);
+  void ClearPlayingArea();
+  /// The print dialog, then the picture at the largest size that fits the page.
+  void PrintPicture();
+  /// The application's picture on printer, fitted and centred; false with an error box.
+  bool PrintPictureTo(QPrinter &printer);
+  /// The largest rectangle of a w x h picture's shape inside a W x H page, centred.
+  static TRect FitRect(int width, int height, int pageWidth, int pageHeight);
+  /// The application's progress callback: the progress window while pieces are made.
+  void ShowProgress(TObject *sender, int kind, const std::string &text, int percentage);
+
+  // ---- dialogs and pages still to come: each says so in a box ----
   void ShowHTMLPage(const TScriptParameter &parameter);
   void tbxOpenFromProjectClick();
   void tbxSaveClick();
@@ -149,10 +185,6 @@ public:
   void ShowHighScores();
   void SavePicture();
   void CreateExecutable();
-  /// The win callback: the game is finished, the win sequence runs 100 ms later.
-  void GameWon(TObject *sender);
-  void WinSequence();
-  void GameLost(TObject *sender);
 
   // ---- parts and state ----
   TJigsawProject2 *Project() const { return FProject.get(); }
@@ -170,6 +202,12 @@ public:
   bool TerminateRequested() const { return FTerminateRequested; }
   bool PageCommandCloses() const { return FPageCommandCloses; }
   QTimer *WinTimer() const { return FWinTimer; }
+  int32_t Sequence() const { return FSequence; }
+  int32_t PictureIndex() const { return FPictureIndex; }
+  uint32_t PictureID() const { return FPictureID; }
+  uint8_t Level() const { return FLevel; }
+  const std::string &PlayerName() const { return FPlayerName; }
+  TfrmProgressInfo *ProgressWindow() const { return FProgressWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
 
@@ -186,6 +224,15 @@ private:
   bool Running() const;
   void SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnly);
   void AddPopupAbout();
+  /// The window parts of a picture's preparation: popup, title, icon, menus, layout.
+  /// False when the project holds no picture (the program then ends).
+  bool PrepareWindow();
+  void LayoutWindow();
+  /// Prepares the application; false after a stream error (box shown, program ending).
+  bool PrepareApplication(const TJigsawFile *savedGame);
+  /// The embedded layout of the project as a saved game of the current picture.
+  std::unique_ptr<TJigsawFile> EmbeddedSavedGame() const;
+  int PlayableIndexInPictures(int n) const;
 
   QStringList FArguments;
   // The project outlives everything that refers to it.
@@ -215,6 +262,8 @@ private:
   bool FPageCommandCloses = false;
   bool FTerminated = false;
   bool FControlCreated = false;
+  TfrmProgressInfo *FProgressWindow = nullptr;
+  TMenuItem *FClockItem = nullptr;
 };
 
 /// The main window while it exists, else null; the dispatcher runs nothing without it.

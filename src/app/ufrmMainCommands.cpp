@@ -341,13 +341,6 @@ void TfrmMain::NotAvailableYet(const std::string &what) {
                         TMsgDlgType::mtInformation, mbOK);
 }
 
-int TfrmMain::NewGame() {
-  NotAvailableYet("Starting a game");
-  return -1;
-}
-
-void TfrmMain::PlayPicture(const TScriptParameter &) { NotAvailableYet("Playing a chosen picture"); }
-void TfrmMain::ChangeDifficulty() { NotAvailableYet("Changing the difficulty"); }
 void TfrmMain::ShowHTMLPage(const TScriptParameter &) { NotAvailableYet("Showing a page"); }
 void TfrmMain::tbxOpenFromProjectClick() { NotAvailableYet("Opening a saved game"); }
 void TfrmMain::tbxSaveClick() { NotAvailableYet("Saving the game"); }
@@ -356,17 +349,3 @@ void TfrmMain::SelectSkin() { NotAvailableYet("Choosing a skin"); }
 void TfrmMain::ShowHighScores() { NotAvailableYet("The high-score table"); }
 void TfrmMain::SavePicture() { NotAvailableYet("Saving the picture"); }
 void TfrmMain::CreateExecutable() { NotAvailableYet("Writing a puzzle executable"); }
-
-void TfrmMain::GameWon(TObject *) {
-  FApplication->SetFinished(true);
-  if (!FWinTimer->isActive())
-    FWinTimer->start();
-}
-
-void TfrmMain::WinSequence() {
-  FWinTimer->stop();
-  StatusPanel(2)->clear();
-  NotAvailableYet("The end of a won game");
-}
-
-void TfrmMain::GameLost(TObject *) { NotAvailableYet("The end of a lost game"); }

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +24,7 @@
 #include "uPzGUIForm.h"
 #include "uPzGUILabel.h"
 #include "uPzJigsawApplication.h"
+#include "uPzJigsawBoard.h"
 #include "uPzIconCodec.h"
 #include "uPzJpegCodec.h"
 #include "uPzPieceworks.h"
@@ -113,6 +116,15 @@ protected:
 
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
+    // Modal windows (the choose-picture window of a project with several pictures) are
+    // answered as a player would press their first button.
+    QObject::connect(&FAnswerer, &QTimer::timeout, [this] {
+      if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        Answered.push_back(dialog->windowTitle().toStdString());
+        dialog->done(1);
+      }
+    });
+    FAnswerer.start(20);
     FShell.Documents = Path("");
     FShell.Exe = Path("jigsaw"); // a program with nothing appended
     WriteAll(FShell.Exe, Bytes(4096, 0x7F));
@@ -174,6 +186,8 @@ protected:
   IShell *FSavedShell = nullptr;
   IDialogs *FSavedDialogs = nullptr;
   std::unique_ptr<TfrmMain> FForm;
+  QTimer FAnswerer;
+  std::vector<std::string> Answered;
 };
 
 std::string *MainWindow::Library = nullptr;
@@ -303,13 +317,21 @@ TEST_F(MainWindow, GuideAndBorderCommandsSetACheckedPropertyByName) {
   WriteAll(Path("p.pzp"), ProjectBytes());
   TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
   TScriptParameter none;
+  ASSERT_EQ(form.Application().State(), kAppRunning);
   for (TCommand id : {cmdGuide, cmdBorderOnly}) {
     TCheckedThing thing;
+    thing.SetChecked(false);
     form.DispatchCommand(&thing, id, none);
-    EXPECT_FALSE(thing.Checked()) << id << ": no game, no guide, no border-only play";
+    EXPECT_TRUE(thing.Checked()) << id << ": the running game's guide or border-only play is on";
+    form.DispatchCommand(&thing, id, none);
+    EXPECT_FALSE(thing.Checked()) << id << ": and off again";
     TScriptItem noChecked(nullptr);
     form.DispatchCommand(&noChecked, id, none); // publishes no Checked: left alone
   }
+  form.Application().Unprepare();
+  TCheckedThing noGame;
+  form.DispatchCommand(&noGame, cmdBorderOnly, none);
+  EXPECT_FALSE(noGame.Checked()) << "no game, no border-only play";
   // Sound and pause set check marks on menu items only.
   TCheckedThing thing;
   form.DispatchCommand(&thing, cmdSound, none);
@@ -319,10 +341,10 @@ TEST_F(MainWindow, GuideAndBorderCommandsSetACheckedPropertyByName) {
 
 // ---- the window ----
 
-TEST_F(MainWindow, PartsOfTheWindowAndTheFirstGameWaitingForTheGameFlow) {
+TEST_F(MainWindow, PartsOfTheWindowAndTheFirstGameOnTheWholeSurface) {
   WriteAll(Path("p.pzp"), ProjectBytes());
   TfrmMain &form = Start({QString::fromStdString(Path("p.pzp"))});
-  EXPECT_EQ(form.windowTitle(), "Quellmora Jigsaw");
+  EXPECT_EQ(form.windowTitle(), "Test Jigsaw") << "the project's title";
   EXPECT_EQ(form.BannerPanel()->height(), 74);
   EXPECT_EQ(form.statusBar()->findChildren<QLabel *>().size(), 4);
   EXPECT_EQ(form.StatusPanel(0)->minimumWidth(), 50);
@@ -332,7 +354,19 @@ TEST_F(MainWindow, PartsOfTheWindowAndTheFirstGameWaitingForTheGameFlow) {
   EXPECT_EQ(box->Widget()->parentWidget(), form.ImageBack()) << "the background parents the playing surface";
   EXPECT_EQ(form.Application().ClientArea(), box);
   EXPECT_EQ(form.Application().Project(), form.Project());
-  EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"Starting a game is not available yet."});
+  EXPECT_TRUE(FDialogs.Messages.empty());
+  EXPECT_TRUE(Answered.empty()) << "one picture: nothing to choose";
+  // The one picture runs on a surface that fills the background.
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_EQ(form.Application().State(), kAppRunning);
+  ASSERT_NE(form.Application().Board(), nullptr);
+  EXPECT_EQ(form.PictureID(), 7u);
+  EXPECT_EQ(form.PictureIndex(), 0);
+  EXPECT_EQ(form.Application().PictureName(), "Grey");
+  EXPECT_GT(form.ImageBack()->width(), 300);
+  EXPECT_EQ(box->Widget()->size(), form.ImageBack()->size());
+  EXPECT_EQ(form.Application().PlayRect(), (TRect{0, 0, form.ImageBack()->width(), form.ImageBack()->height()}));
+  EXPECT_EQ(form.ProgressWindow(), nullptr) << "the progress window goes when the pieces are made";
 }
 
 TEST_F(MainWindow, TheProjectsIconBecomesTheWindowIcon) {
@@ -494,9 +528,10 @@ TEST_F(MainWindow, TheAttachedPopupOpensWhereTheBoardAsksAndRunsItsCommands) {
   EXPECT_EQ(form.Project()->Menu[5]->Script->ActualSender(), form.PopupMenu().Items(0))
       << "a top-level leaf of the popup is its script's sender too";
   FDialogs.Messages.clear();
-  form.PopupMenu().Items(0)->Action()->trigger(); // "Solve": no game runs, nothing happens
+  form.PopupMenu().Items(0)->Action()->trigger(); // "Solve" without asking
   EXPECT_TRUE(FDialogs.Messages.empty());
-  EXPECT_EQ(form.Application().SolvedCount(), 0);
+  ASSERT_NE(form.Application().Board(), nullptr);
+  EXPECT_EQ(form.Application().SolvedCount(), form.Application().Board()->PieceCount());
 }
 
 TEST_F(MainWindow, APopupWithoutProjectItemsIsNotAttachedButStillGetsAbout) {
@@ -562,12 +597,12 @@ TEST_F(MainWindow, TopLevelLeavesGetTheirCheckMarksSubItemsDoNot) {
   EXPECT_FALSE(soundTop.Action()->isChecked()) << "the action does not flip itself";
 
   TMenuItem &pause = *form.MainMenu().Items(2);
-  pause.Action()->trigger(); // not running: resumes
-  EXPECT_EQ(form.Application().State(), kAppRunning);
-  EXPECT_FALSE(pause.Checked());
-  pause.Action()->trigger();
+  pause.Action()->trigger(); // running: pauses
   EXPECT_EQ(form.Application().State(), kAppPaused);
   EXPECT_TRUE(pause.Checked());
+  pause.Action()->trigger();
+  EXPECT_EQ(form.Application().State(), kAppRunning);
+  EXPECT_FALSE(pause.Checked());
   form.Application().Stop();
 }
 
@@ -632,9 +667,7 @@ TEST_F(MainWindow, CommandsStillToComeSayItAndUnknownOnesDoNothing) {
       {cmdOpenGame, "Opening a saved game"},   {cmdSaveGame, "Saving the game"},
       {cmdAbout, "The About box"},             {cmdSelectSkin, "Choosing a skin"},
       {cmdHighScores, "The high-score table"}, {cmdShowPage, "Showing a page"},
-      {cmdPlayPicture, "Playing a chosen picture"}, {cmdNewGame, "Starting a game"},
-      {cmdSavePicture, "Saving the picture"},  {cmdCreateExecutable, "Writing a puzzle executable"},
-      {cmdChangeDifficulty, "Changing the difficulty"}};
+      {cmdSavePicture, "Saving the picture"},  {cmdCreateExecutable, "Writing a puzzle executable"}};
   for (const auto &[id, what] : cases) {
     form.DispatchCommand(nullptr, id, none);
     ASSERT_FALSE(FDialogs.Messages.empty()) << id;
@@ -645,6 +678,7 @@ TEST_F(MainWindow, CommandsStillToComeSayItAndUnknownOnesDoNothing) {
   for (int32_t id : {0, int32_t(cmdPlayAgainMarker), 29, -1, 1000})
     form.DispatchCommand(nullptr, id, none);
   // Game commands while no game runs change nothing.
+  form.Application().Pause();
   for (TCommand id : {cmdPreview, cmdSolve, cmdSolveNoConfirm, cmdPlaceOnePiece, cmdMarkAll,
                      cmdUnmarkAll, cmdToggleFinished})
     form.DispatchCommand(nullptr, id, none);
@@ -657,6 +691,7 @@ TEST_F(MainWindow, ExitCommandsCloseTheWindowWhenNoGameRuns) {
   for (TCommand id : {cmdExit, cmdExitNoConfirm}) {
     TfrmMain &form = StartWithMenu({});
     form.show();
+    form.Application().Pause();
     TScriptParameter none;
     form.DispatchCommand(nullptr, id, none);
     EXPECT_FALSE(form.isVisible()) << id;
