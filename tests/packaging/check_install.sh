@@ -133,8 +133,14 @@ check_tree /opt/pieceworks opt
 
 # The Debian package, when one of this version was built (`cpack -G DEB` or the target
 # `package`): its control data and the same layout under /usr.
-deb=$(ls "$build"/pieceworks_"$version"-*_*.deb 2>/dev/null | head -n 1)
-if [ -n "$deb" ]; then
+deb=$(ls -t "$build"/pieceworks_"$version"-*_*.deb 2>/dev/null | head -n 1)
+stale=
+for built in "$build/pieceworks" "$build/jigsaw" "$build/install-stage/QuellmoraJigsaw"; do
+  [ -n "$deb" ] && [ -e "$built" ] && [ "$deb" -ot "$built" ] && stale=$built
+done
+if [ -n "$stale" ]; then
+  echo "$deb is older than $stale: package checks skipped (build it again with cpack -G DEB)"
+elif [ -n "$deb" ]; then
   control=$(dpkg-deb -f "$deb")
   grep -qx 'Package: pieceworks' <<<"$control" || fail "package: wrong name"
   grep -q "^Version: $version-" <<<"$control" || fail "package: version is not $version"
