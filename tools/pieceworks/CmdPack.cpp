@@ -1,6 +1,7 @@
 // pieceworks pack: builds a project stream from a JSON manifest written by hand. The
 // manifest format is documented in README.md beside this file.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,9 @@
 #include "uJigsawProject.h"
 #include "uJigsawProjectMenu.h"
 #include "uJigsawProjectTags.h"
+#include "uPzBGVBitmapItem.h"
+#include "uPzBGVCommonItem.h"
+#include "uPzBGVShape.h"
 #include "uProjectIDs.h"
 #include "uProjectRecordIO.h"
 #include "uPzAnsi.h"
@@ -37,8 +41,8 @@ const char kUsage[] =
     "usage: pieceworks pack MANIFEST.json -o OUT [--templates FILE]\n"
     "\n"
     "Builds a project stream from a JSON manifest: pictures, wallpapers, sounds, options,\n"
-    "menus, actions, banners and skins (see README.md of the tool for every key). Paths in\n"
-    "the manifest are relative to the manifest's folder.\n"
+    "menus, actions, banners, skins and animations (see README.md of the tool for every key).\n"
+    "Paths in the manifest are relative to the manifest's folder.\n"
     "\n"
     "  -o OUT             the project stream to write\n"
     "  --templates FILE   template library, before the manifest's \"templates\" (default:\n"
@@ -232,7 +236,8 @@ public:
     TManifest::Keys(r, "", {"title", "templates", "max_size", "jpeg_quality", "pictures", "wallpapers",
                             "wallpaper", "sounds", "play_order", "pieces", "time_limit", "options", "rotation",
                             "window", "icon", "menu", "start_actions", "exit_actions", "win_actions", "banners",
-                            "banner_containers", "skins", "high_score_entry", "high_score_file"});
+                            "banner_containers", "skins", "high_score_entry", "high_score_file", "splash",
+                            "about"});
     if (TManifest::Find(r, "title"))
       P.Title.Title = Ansi(TManifest::Text(r, "title", "", ""), "title");
     FMaxSize = int(TManifest::Int(r, "max_size", "", 0, 65535, 0));
@@ -250,6 +255,11 @@ public:
     Skins();
     Banners();
     HighScores();
+    Animation("splash", P.Splash2);
+    Animation("about", P.About2);
+    // The animations travel in the project's XML of published properties.
+    if (TManifest::Find(r, "splash") || TManifest::Find(r, "about"))
+      P.StoreReflection();
     P.UpdatePictureCounts();
   }
 
@@ -639,6 +649,67 @@ private:
             members[k].get<long long>() >= static_cast<long long>(banners.size()))
           throw EManifest(Index(Join(w, "banners"), k), "expected the index of a banner");
         c->Add(banners[size_t(members[k].get<long long>())]);
+      }
+    }
+  }
+
+  /// A vector-bitmap picture: bitmaps, shapes (filled with a colour or tiled with a
+  /// bitmap), placements at depths and frames, in list order.
+  void Animation(const char *key, TPzBGVClass &target) {
+    const TJ *a = TManifest::Find(M.Root(), key);
+    if (!a)
+      return;
+    const std::string w = key;
+    TManifest::Keys(*a, w, {"width", "height", "items"});
+    target.Clear();
+    target.SetWidth(int32_t(TManifest::Int(*a, "width", w, 0, 4096, 0)));
+    target.SetHeight(int32_t(TManifest::Int(*a, "height", w, 0, 4096, 0)));
+    const TJ &items = TManifest::Array(*a, "items", w);
+    for (size_t i = 0; i < items.size(); ++i) {
+      const std::string iw = Index(Join(w, "items"), i);
+      const TJ &item = items[i];
+      if (!item.is_object())
+        throw EManifest(iw, "expected an object");
+      if (TManifest::Find(item, "bitmap")) {
+        TManifest::Keys(item, iw, {"bitmap", "id"});
+        const std::string path = M.Path(item, "bitmap", iw);
+        auto *bitmap = new TPzBGVBitmapItem;
+        bitmap->SetObjectID(int32_t(TManifest::Int(item, "id", iw, 0, 0x7FFFFFFF, 0)));
+        bitmap->Bitmap() = Decode(M.Bytes(path, Join(iw, "bitmap")), Join(iw, "bitmap"), path);
+        target.Items().Add(bitmap);
+      } else if (TManifest::Find(item, "shape")) {
+        TManifest::Keys(item, iw, {"shape", "points", "color", "fill", "alpha"});
+        auto *shape = new TPzBGVShape;
+        shape->SetObjectID(int32_t(TManifest::Int(item, "shape", iw, 0, 0x7FFFFFFF, 0)));
+        const TColor c = TManifest::Colour(item, "color", iw, TColor(0xFF0000));
+        // Manifest colours are 0x00BBGGRR; a shape's colour is 0xAARRGGBB.
+        shape->SetFillColor(0xFF000000u | (uint32_t(c) & 0xFF) << 16 | (uint32_t(c) & 0xFF00) |
+                            (uint32_t(c) >> 16 & 0xFF));
+        shape->SetFillID(int32_t(TManifest::Int(item, "fill", iw, -1, 0x7FFFFFFF, -1)));
+        shape->SetAlpha(uint8_t(TManifest::Int(item, "alpha", iw, 0, 255, 255)));
+        const TJ &points = TManifest::Array(item, "points", iw);
+        if (points.size() < 3)
+          throw EManifest(Join(iw, "points"), "a shape needs at least three points [x, y]");
+        for (size_t k = 0; k < points.size(); ++k) {
+          const TJ &pt = points[k];
+          if (!pt.is_array() || pt.size() != 2 || !pt[0].is_number() || !pt[1].is_number() ||
+              std::abs(pt[0].get<double>()) > 30000 || std::abs(pt[1].get<double>()) > 30000)
+            throw EManifest(Index(Join(iw, "points"), k), "expected [x, y] in pixels");
+          shape->Polygon().Add({int32_t(std::lround(pt[0].get<double>() * kFixedOne)),
+                                int32_t(std::lround(pt[1].get<double>() * kFixedOne))});
+        }
+        target.Items().Add(shape);
+      } else if (TManifest::Find(item, "place")) {
+        TManifest::Keys(item, iw, {"place", "depth"});
+        auto *place = new TPzBGVPlaceObject;
+        place->SetSourceObjectID(int32_t(TManifest::Int(item, "place", iw, 0, 0x7FFFFFFF, 0)));
+        place->SetDepth(uint8_t(TManifest::Int(item, "depth", iw, 0, 255, 0)));
+        target.Items().Add(place);
+      } else if (TManifest::Find(item, "show")) {
+        TManifest::Keys(item, iw, {"show"});
+        target.Items().Add(new TPzBGVShowFrame);
+      } else {
+        throw EManifest(iw, "expected one of \"bitmap\", \"shape\", \"place\" or \"show\"");
       }
     }
   }
