@@ -251,10 +251,19 @@ TEST_F(HTMLPageTest, HighScoreFormGivesSubmitAndTheTypedName) {
   QTest::keyClicks(Form->WebBrowser1->focusProxy(), "Dana");
   ASSERT_TRUE(QTest::qWaitFor([] { return Form->GetHighScoreEntryName() == "Dana"; }, 10000));
   Shot("html-entry");
-  Js("document.getElementById('ok').click()");
+  // Enter in the field submits as the OK button does.
+  QTest::keyClick(Form->WebBrowser1->focusProxy(), Qt::Key_Return);
   ASSERT_TRUE(QTest::qWaitFor([] { return !Form->isVisible(); }, 10000));
   EXPECT_EQ(Form->result(), TPzDialog::mrOk);
   EXPECT_EQ(Form->GetHighScoreEntryName(), "Dana");
+
+  Form->setResult(TPzDialog::mrNone);
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  Js("document.getElementById('name').value = 'Eve'; document.getElementById('ok').click()");
+  ASSERT_TRUE(QTest::qWaitFor([] { return !Form->isVisible(); }, 10000));
+  EXPECT_EQ(Form->result(), TPzDialog::mrOk);
+  EXPECT_EQ(Form->GetHighScoreEntryName(), "Eve"); // read at the click, typed or not
   QTest::qWait(200);
   EXPECT_EQ(Form->WebBrowser1->url(), QUrl::fromLocalFile(QString::fromStdString(path))); // not submitted
   EXPECT_TRUE(Runs.empty());
