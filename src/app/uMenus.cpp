@@ -50,7 +50,8 @@ TMenuItem::~TMenuItem() {
 void TMenuItem::SetCaption(const std::string &caption) {
   FCaption = caption;
   FAction->setSeparator(IsLine());
-  FAction->setText(QString::fromStdString(caption));
+  // A separator with text shows the text beside its line in some styles.
+  FAction->setText(IsLine() ? QString() : QString::fromStdString(caption));
 }
 
 void TMenuItem::SetVisible(bool visible) {
