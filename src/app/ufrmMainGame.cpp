@@ -6,6 +6,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScreen>
@@ -591,7 +592,9 @@ void TfrmMain::ShowProgress(TObject *, int kind, const std::string &text, int pe
     FProgressWindow->ShowWithoutWaiting();
     break;
   case kProgressStep:
-    if (FProgressWindow) {
+    // Shown when the percentage moves: painting every one of some thousand pieces' steps
+    // would take longer than making them.
+    if (FProgressWindow && FProgressWindow->ProgressBar->value() != percentage) {
       FProgressWindow->SetText(QString::fromStdString(text));
       FProgressWindow->SetProgress(percentage);
     }
