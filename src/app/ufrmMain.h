@@ -18,6 +18,7 @@
 #include "uJigsawProjectTypes.h"
 #include "uPzBitmap32.h"
 #include "uPzClasses.h"
+#include "uSkinWindow.h"
 
 class QLabel;
 class QPrinter;
@@ -208,6 +209,7 @@ public:
   uint8_t Level() const { return FLevel; }
   const std::string &PlayerName() const { return FPlayerName; }
   TfrmProgressInfo *ProgressWindow() const { return FProgressWindow; }
+  TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
 
@@ -228,6 +230,9 @@ private:
   /// False when the project holds no picture (the program then ends).
   bool PrepareWindow();
   void LayoutWindow();
+  void LayoutSkinned(const TSkinWindow::TApplied &applied);
+  /// The framed window over the work area, or the full-screen window.
+  void LayoutFramed(uint16_t style);
   /// Prepares the application; false after a stream error (box shown, program ending).
   bool PrepareApplication(const TJigsawFile *savedGame);
   /// The embedded layout of the project as a saved game of the current picture.
@@ -264,6 +269,9 @@ private:
   bool FControlCreated = false;
   TfrmProgressInfo *FProgressWindow = nullptr;
   TMenuItem *FClockItem = nullptr;
+  int32_t FSkinIndex = 0;
+  /// The shaped window's buttons, clock areas and dragging (window style 19).
+  TSkinWindow FSkinWindow;
 };
 
 /// The main window while it exists, else null; the dispatcher runs nothing without it.

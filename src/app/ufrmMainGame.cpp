@@ -141,8 +141,56 @@ bool TfrmMain::PrepareWindow() {
 }
 
 void TfrmMain::LayoutWindow() {
-  // The skinned style comes with the skinned window; until then it is laid out framed.
   const uint16_t style = FProject->WindowStyle;
+  FSkinIndex = FProject->SkinIndex;
+  // No banners are laid out yet: an empty strip would only take room from the game.
+  FBanner->setVisible(false);
+  if (WindowLayoutKind(style) == TWindowLayoutKind::wlSkinned) {
+    TSkinButtonActions actions;
+    actions.Direct = [this](int32_t command, TScriptItem *script) {
+      static TScriptParameter none;
+      switch (command) {
+      case cmdOpenGame: tbxOpenFromProjectClick(); break;
+      case cmdSelectSkin: SelectSkin(); break;
+      case cmdPlayPicture: PlayPicture(script ? script->Parameter() : none); break;
+      case cmdNewGame: NewGame(); break;
+      case cmdChangeDifficulty: ChangeDifficulty(); break;
+      default: break;
+      }
+    };
+    const auto applied = FSkinWindow.Apply(*FProject, FSkinIndex, this, FImageBack, std::move(actions));
+    if (applied) {
+      LayoutSkinned(*applied);
+      return;
+    }
+    // Without a shaped skin the window is not shaped; it still needs a playing area,
+    // so it is laid out framed.
+  }
+  LayoutFramed(style);
+}
+
+void TfrmMain::LayoutSkinned(const TSkinWindow::TApplied &applied) {
+  statusBar()->hide();
+  menuBar()->hide();
+  FImageBack->SetPicture(applied.Picture);
+  if (QLayout *own = this->layout())
+    own->activate();
+  if (QLayout *inner = centralWidget()->layout())
+    inner->activate();
+  if (!applied.Picture.isNull())
+    move(applied.Layout.Bounds.Left, applied.Layout.Bounds.Top);
+  if (applied.Layout.SurfaceAlign == TAlign::alNone) {
+    const TRect area = applied.Layout.SurfaceBounds;
+    GR32GraphicEngine().SetAlign(TAlign::alNone);
+    GR32GraphicEngine().SetPosition(area.Left, area.Top);
+    GR32GraphicEngine().SetSize(area.Width(), area.Height());
+  } else {
+    GR32GraphicEngine().SetAlign(TAlign::alClient);
+    GR32GraphicEngine().SetSize(FImageBack->width(), FImageBack->height());
+  }
+}
+
+void TfrmMain::LayoutFramed(uint16_t style) {
   QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
   const TRect work = screen ? RectOf(screen->availableGeometry()) : TRect{0, 0, 800, 600};
   const TRect whole = screen ? RectOf(screen->geometry()) : work;
@@ -156,8 +204,6 @@ void TfrmMain::LayoutWindow() {
       FClockItem->OnDestroy = [this](TObject *) { FClockItem = nullptr; };
     }
   }
-  // No banners are laid out yet: an empty strip would only take room from the game.
-  FBanner->setVisible(false);
   setGeometry(layout.Bounds.Left, layout.Bounds.Top, layout.Bounds.Width(), layout.Bounds.Height());
   if (QLayout *own = this->layout())
     own->activate();
@@ -347,6 +393,11 @@ void TfrmMain::ShowElapsedTime(TObject *) {
   if (FApplication->State() != kAppRunning)
     return;
   const std::string text = FormatDuration(FApplication->Seconds());
+  if (!FSkinWindow.TimerDisplays().empty() && !FImageBack->Picture().isNull()) {
+    QImage background = FImageBack->Picture();
+    FSkinWindow.DrawTime(background, QString::fromStdString(text));
+    FImageBack->SetPicture(background);
+  }
   StatusPanel(2)->setText(QString::fromStdString(text));
   if (FProject && FProject->WindowStyle == 49 && FClockItem)
     FClockItem->SetCaption(text);

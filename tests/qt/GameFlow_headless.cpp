@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QPrinter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,7 @@
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
+#include "uPzBmpCodec.h"
 #include "uPzJpegCodec.h"
 #include "uPzPieceworks.h"
 #include "uPzQtHostServices.h"
@@ -564,6 +566,48 @@ TEST_F(GameFlow, PlayPictureTakesThePlayablePictureOfItsNumber) {
   outside.Add(kScriptParamInteger, 4, &three);
   form.DispatchCommand(nullptr, cmdPlayPicture, outside);
   EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"Invalid picture index."});
+}
+
+TEST_F(GameFlow, ASkinnedProjectPlaysInTheSkinsAreaWithTheClockOnTheSkin) {
+  auto project = NewProject();
+  project->WindowStyle = 19;
+  project->Skins.push_back(std::make_unique<TSkinRec>());
+  TSkinRec &skin = *project->Skins.back();
+  skin.ID = 5;
+  skin.WindowStyle = 19;
+  TBitmap32 picture(500, 400);
+  picture.Clear(0xFF336699u);
+  skin.Bitmap.Bytes() = SaveBmp(picture, 24);
+  skin.AreaLeft = 30;
+  skin.AreaTop = 40;
+  skin.AreaWidth = 420;
+  skin.AreaHeight = 300;
+  project->Labels.push_back(std::make_unique<TSkinLabelRec>());
+  TSkinLabelRec &clock = *project->Labels.back();
+  clock.SkinID = 5;
+  clock.Left = 200;
+  clock.Top = 350;
+  clock.Width = 100;
+  clock.Height = 30;
+  clock.Color = 0x00FFFFFF;
+  TfrmMain &form = Start(*project);
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(form.size(), QSize(500, 400));
+  EXPECT_FALSE(form.statusBar()->isVisible());
+  const TRect surface = GR32GraphicEngine().PaintBox()->BoundsRect();
+  EXPECT_EQ(surface, (TRect{30, 40, 450, 340})) << surface.Left << "," << surface.Top << "," << surface.Right << "," << surface.Bottom;
+  EXPECT_EQ(form.Application().PlayRect(), (TRect{0, 0, 420, 300}));
+  ASSERT_EQ(form.SkinWindow().TimerDisplays().size(), 1u);
+  const QColor before = form.ImageBack()->Picture().pixelColor(250, 365);
+  ASSERT_TRUE(WaitFor([&] { return form.StatusPanel(2)->text() == "00:00:01"; }, 3000));
+  // The time is drawn into the clock area of the skin's picture.
+  bool drawn = false;
+  const QImage shown = form.ImageBack()->Picture();
+  for (int y = 350; y < 380 && !drawn; ++y)
+    for (int x = 200; x < 300 && !drawn; ++x)
+      drawn = shown.pixelColor(x, y) != before;
+  EXPECT_TRUE(drawn);
+  EXPECT_EQ(shown.pixelColor(10, 10), QColor(0x33, 0x66, 0x99)) << "outside the area the skin stays";
 }
 
 // ---- printing ----
