@@ -8,6 +8,7 @@
 
 #include "uPzQtHostServices.h"
 #include "uPzQtMediaDevice.h"
+#include "uPzQtTextRasterizer.h"
 #include "ufrmMain.h"
 
 namespace {
@@ -37,6 +38,9 @@ int main(int argc, char **argv) {
   QApplication::setApplicationName("Quellmora Jigsaw");
   InstallQtHostServices();
   TPzQtMediaDevice::Install();
+  // Captions and texts drawn on the playing surface (preview window, in-game boxes).
+  static TPzQtTextRasterizer textRasterizer;
+  SetTextRasterizer(&textRasterizer);
 
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
