@@ -17,6 +17,7 @@
 #include "uExtJigsawImages.h"
 #include "uJigsawProject.h"
 #include "uMenus.h"
+#include "uPzBGVFormPlayer.h"
 #include "uPzColors.h"
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
@@ -138,6 +139,7 @@ TfrmMain::~TfrmMain() {
   if (FControlCreated)
     GR32GraphicEngine().FreeControl();
   FApplication.reset();
+  FSplashPlayer.reset();
   FPopupMenu.reset();
   FMainMenu.reset();
   if (MainForm == this)
@@ -150,6 +152,7 @@ void TfrmMain::FormCreate() {
   FWinTimer->setSingleShot(true);
   connect(FWinTimer, &QTimer::timeout, this, [this] { WinSequence(); });
 
+  FSplashPlayer = std::make_unique<TPzBGVFormPlayer>();
   FApplication = std::make_unique<TPzJigsawApplication>(nullptr);
   FApplication->SetOwnerForm(AsHostWidget(this));
   FApplication->OnWin = [this](TObject *sender) { GameWon(sender); };

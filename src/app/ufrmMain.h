@@ -25,6 +25,7 @@ class QPrinter;
 class QTimer;
 class TJigsawFile;
 class TfrmProgressInfo;
+class TPzBGVFormPlayer;
 class TActionItem;
 class TJigsawProject2;
 class TMainMenu;
@@ -209,6 +210,7 @@ public:
   uint8_t Level() const { return FLevel; }
   const std::string &PlayerName() const { return FPlayerName; }
   TfrmProgressInfo *ProgressWindow() const { return FProgressWindow; }
+  TPzBGVFormPlayer *SplashPlayer() const { return FSplashPlayer.get(); }
   TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
@@ -268,6 +270,8 @@ private:
   bool FTerminated = false;
   bool FControlCreated = false;
   TfrmProgressInfo *FProgressWindow = nullptr;
+  /// Plays the project's splash animation while pieces are made, when it has one.
+  std::unique_ptr<TPzBGVFormPlayer> FSplashPlayer;
   TMenuItem *FClockItem = nullptr;
   int32_t FSkinIndex = 0;
   /// The shaped window's buttons, clock areas and dragging (window style 19).

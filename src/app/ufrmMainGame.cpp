@@ -23,6 +23,7 @@
 #include "UfmNextBitmap.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
+#include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
 #include "uLoadSave.h"
@@ -636,6 +637,13 @@ bool TfrmMain::PrintPictureTo(QPrinter &printer) {
 void TfrmMain::ShowProgress(TObject *, int kind, const std::string &text, int percentage) {
   switch (kind) {
   case kProgressBegin:
+    if (FProject && FProject->Splash2.Items().Count() > 0) {
+      FSplashPlayer->SetClass(&FProject->Splash2);
+      FSplashPlayer->Play();
+      // Let the window system put it on screen before the pieces keep the game busy.
+      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+      break;
+    }
     delete FProgressWindow;
     FProgressWindow = new TfrmProgressInfo(this);
     FProgressWindow->SetText(QString::fromStdString(text));
@@ -655,6 +663,8 @@ void TfrmMain::ShowProgress(TObject *, int kind, const std::string &text, int pe
       FProgressWindow->close();
       delete FProgressWindow;
       FProgressWindow = nullptr;
+    } else {
+      FSplashPlayer->Stop();
     }
     break;
   default:

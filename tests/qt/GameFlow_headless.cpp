@@ -22,10 +22,12 @@
 #include <fstream>
 #include <functional>
 
+#include "../gui/BGVTestHelpers.h"
 #include "UfmBestTopTen.h"
 #include "UfmChooseImage.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
+#include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
 #include "uLoadSave.h"
@@ -608,6 +610,36 @@ TEST_F(GameFlow, ASkinnedProjectPlaysInTheSkinsAreaWithTheClockOnTheSkin) {
       drawn = shown.pixelColor(x, y) != before;
   EXPECT_TRUE(drawn);
   EXPECT_EQ(shown.pixelColor(10, 10), QColor(0x33, 0x66, 0x99)) << "outside the area the skin stays";
+}
+
+TEST_F(GameFlow, TheProjectsSplashPlaysWhileThePiecesAreMadeInsteadOfTheProgressWindow) {
+  TfrmMain &form = Start(*NewProject());
+  TPzBGVClass &splash = form.Project()->Splash2;
+  splash.SetWidth(120);
+  splash.SetHeight(80);
+  AddRect(splash, 1, 10, 10, 50, 50, 0xFFFF0000, -1, 255);
+  AddPlace(splash, 0, 1);
+  AddShowFrame(splash);
+  // What was on screen while the game was being made.
+  struct TWatch : QObject {
+    std::vector<std::string> Shown;
+    bool eventFilter(QObject *o, QEvent *e) override {
+      if (e->type() == QEvent::Show && o->isWidgetType())
+        Shown.push_back(o->metaObject()->className());
+      return false;
+    }
+  } watch;
+  QApplication::instance()->installEventFilter(&watch);
+  TScriptParameter none;
+  form.DispatchCommand(nullptr, cmdNewGame, none);
+  QApplication::instance()->removeEventFilter(&watch);
+  EXPECT_NE(std::find(watch.Shown.begin(), watch.Shown.end(), "TPzBGVForm"), watch.Shown.end());
+  EXPECT_EQ(std::find(watch.Shown.begin(), watch.Shown.end(), "TfrmProgressInfo"), watch.Shown.end());
+  ASSERT_NE(form.SplashPlayer(), nullptr);
+  ASSERT_NE(form.SplashPlayer()->Form(), nullptr);
+  EXPECT_EQ(form.SplashPlayer()->Form()->size(), QSize(120, 80));
+  EXPECT_FALSE(form.SplashPlayer()->Form()->isVisible()) << "closed when the pieces are made";
+  EXPECT_EQ(form.Application().State(), kAppRunning);
 }
 
 // ---- printing ----
