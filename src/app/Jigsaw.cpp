@@ -4,11 +4,15 @@
 #include <QMessageBox>
 #include <QStringList>
 
+#include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "uPzQtHostServices.h"
 #include "uPzQtMediaDevice.h"
 #include "uPzQtTextRasterizer.h"
+#include "uPzQtWebEngine.h"
+#include "uPzVersion.h"
 #include "ufrmMain.h"
 
 namespace {
@@ -34,6 +38,13 @@ public:
 } // namespace
 
 int main(int argc, char **argv) {
+  // Answered before anything needs a display.
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("jigsaw %s\n", kPzVersion);
+    return 0;
+  }
+  // The page window's browser reads its flags when the application object is made.
+  PrepareWebEngine();
   TJigsawApplication app(argc, argv);
   QApplication::setApplicationName("Quellmora Jigsaw");
   InstallQtHostServices();

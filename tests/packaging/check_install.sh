@@ -74,6 +74,10 @@ check_tree() {
   local said
   said=$("$tool" --version 2>&1) || fail "$prefix: pieceworks --version failed"
   [ "$said" = "pieceworks $version" ] || fail "$prefix: pieceworks --version says '$said'"
+  if [ "$qt" = qt ]; then
+    said=$("$top/$bindir/jigsaw" --version 2>&1) || fail "$prefix: jigsaw --version failed"
+    [ "$said" = "jigsaw $version" ] || fail "$prefix: jigsaw --version says '$said'"
+  fi
   said=$(PATH=/nonexistent "$tool" levels "$picture" --json 2>&1)
   grep -q '"columns"' <<<"$said" || fail "$prefix: the installed tool did not find all.pzkt beside itself: $said"
 
