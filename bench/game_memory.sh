@@ -1,0 +1,87 @@
+#!/bin/bash
+# Peak memory of the demo game: starts <build>/QuellmoraJigsaw under a virtual X
+# server, picks a picture in the choose-picture dialog (End = the last picture, the
+# level-5 Dragonfly; Home = the first), waits until the game has settled and prints
+# VmHWM/VmRSS at the dialog and in the game plus the game's resident memory grouped
+# by mapping (kB; private dirty in brackets).
+#
+#   bench/game_memory.sh [BUILD_DIR] [KEY]      e.g. bench/game_memory.sh build End
+#   SMAPS_OUT=/tmp/game.smaps keeps the game's full /proc/<pid>/smaps.
+# Extra environment (MALLOC_ARENA_MAX=2, QT_XCB_GL_INTEGRATION=none, ...) is passed
+# through to the game, so its effect can be compared.
+set -u
+BUILD=${1:-build}
+KEY=${2:-End}
+APP=$(readlink -f "$BUILD/QuellmoraJigsaw")
+
+if [ -z "${GAME_MEMORY_INNER:-}" ]; then
+  [ -x "$APP" ] || { echo "no executable $BUILD/QuellmoraJigsaw" >&2; exit 2; }
+  for tool in xvfb-run xdotool awk; do
+    command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 2; }
+  done
+  GAME_MEMORY_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$KEY"
+fi
+
+LOG=$(mktemp /tmp/game_memory.XXXXXX.log)
+"$APP" >"$LOG" 2>&1 &
+PID=$!
+cleanup() { kill "$PID" 2>/dev/null; sleep 1; kill -9 "$PID" 2>/dev/null; rm -f "$LOG"; }
+trap cleanup EXIT
+
+status() { awk -v k="$1" '$1 == k":" {print $2}' "/proc/$PID/status" 2>/dev/null; }
+
+# Resident memory grouped by what is mapped.
+groups() {
+  awk '
+    function group(name) {
+      if (name == "[heap]" || name == "") return "heap + anonymous (malloc)"
+      if (name ~ /stack/) return "thread stacks"
+      if (name ~ /LLVM|\/dri\/|libGL|glapi|libz3|vulkan|libdrm|libelf|libsensors|libedit|libxshmfence|libEGL|libgbm/) return "OpenGL driver (shared context)"
+      if (name ~ /WebEngine|Quick|Qml|WebChannel|Positioning|libnss|libnspr|libsmime|libevent|libre2|libxslt|libxml|libminizip|libsnappy|libvpx|liblcms|libwebp|libav/) return "QtWebEngine + Qt Quick/Qml"
+      if (name ~ /gst|orc|pulse|asound|openal|SDL|fluidsynth|instpatch|jack|portaudio|sndfile|FLAC|vorbis|ogg|mpg123|opus|samplerate|Multimedia|libdb/) return "GStreamer + audio libraries"
+      if (name ~ /memfd|SYSV|shm/) return "X shared memory images"
+      if (name ~ /\.ttf|\.otf|\.pcf|fontconfig|\.cache/) return "fonts + caches"
+      if (name ~ /libQt6/) return "Qt Core/Gui/Widgets/..."
+      if (name ~ /QuellmoraJigsaw|jigsaw/) return "game executable"
+      return "other libraries"
+    }
+    /^[0-9a-f]+-[0-9a-f]+ / { g = group($6); next }
+    $1 == "Rss:" { rss[g] += $2; total += $2 }
+    $1 == "Private_Dirty:" { dirty[g] += $2; dtotal += $2 }
+    END {
+      for (g in rss) printf "%9d (%7d)  %s\n", rss[g], dirty[g], g | "sort -rn"
+      close("sort -rn")
+      printf "%9d (%7d)  %s\n", total, dtotal, "total"
+    }' "$1"
+}
+
+# Wait for the choose-picture dialog.
+xdotool search --sync --onlyvisible --name "Choose Image to Play" >/dev/null 2>&1 &
+WAITER=$!
+for _ in $(seq 1 60); do
+  kill -0 "$WAITER" 2>/dev/null || break
+  kill -0 "$PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
+  sleep 0.5
+done
+if kill "$WAITER" 2>/dev/null; then echo "the choose-picture dialog did not show" >&2; exit 1; fi
+sleep 2
+echo "dialog: VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
+
+xdotool key "$KEY"; sleep 0.5; xdotool key Return
+
+# The game has settled when the resident size stays put for three seconds.
+last=0; steady=0
+for _ in $(seq 1 120); do
+  sleep 1
+  kill -0 "$PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
+  now=$(status VmRSS)
+  if [ "$now" = "$last" ]; then steady=$((steady + 1)); else steady=0; fi
+  last=$now
+  [ $steady -ge 3 ] && break
+done
+echo "game:   VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
+SNAP=$(mktemp /tmp/game_memory.XXXXXX.smaps)
+cat "/proc/$PID/smaps" >"$SNAP"
+echo "resident memory of the game by mapping, kB (private dirty):"
+groups "$SNAP"
+if [ -n "${SMAPS_OUT:-}" ]; then mv "$SNAP" "$SMAPS_OUT"; else rm -f "$SNAP"; fi
