@@ -278,9 +278,17 @@ TEST_F(GameFlow, APieceDroppedBesideItsNeighbourSnapsToIt) {
   a.Y = 60;
   b.X = 330;
   b.Y = 200;
-  const QPoint grab(b.X + b.Width / 2, b.Y + b.Height / 2);
+  // Taken by a pixel of its own: the cut shapes are random, so the middle of its box may
+  // be a notch.
+  QPoint grab(-1, -1);
+  for (int d = 0; d < b.Width / 2 && grab.x() < 0; ++d)
+    for (const QPoint &at : {QPoint(b.X + b.Width / 2 + d, b.Y + b.Height / 2),
+                             QPoint(b.X + b.Width / 2 - d, b.Y + b.Height / 2)})
+      if (grab.x() < 0 && board->PieceAt(at.x(), at.y()) == &b)
+        grab = at;
+  ASSERT_GE(grab.x(), 0) << "no pixel of b on its middle row";
   // Where b belongs beside a, missed by a few pixels.
-  const QPoint home(a.X + (b.HomeX - a.HomeX) + b.Width / 2 + 3, a.Y + (b.HomeY - a.HomeY) + b.Height / 2 - 2);
+  const QPoint home = grab + QPoint(a.X + (b.HomeX - a.HomeX) - b.X + 3, a.Y + (b.HomeY - a.HomeY) - b.Y - 2);
   SendMouse(surface, QEvent::MouseButtonPress, grab, Qt::LeftButton);
   for (int i = 1; i <= 5; ++i)
     SendMouse(surface, QEvent::MouseMove, grab + (home - grab) * i / 5, Qt::LeftButton);

@@ -111,13 +111,28 @@ TEST_F(GameWindow, TheRunningGameIsOnScreenAndADraggedPieceSnapsToItsNeighbour) 
   b.X = 380;
   b.Y = 300;
   surface->repaint();
+  // Take b well inside its own pixels (clear of its dark outline): the cut shapes are
+  // random, so the middle of its box may be a notch of the background.
+  const auto inner = [&](QPoint at) {
+    for (const QPoint &d : {QPoint(0, 0), QPoint(5, 0), QPoint(-5, 0), QPoint(0, 5), QPoint(0, -5)})
+      if (board->PieceAt(at.x() + d.x(), at.y() + d.y()) != &b)
+        return false;
+    return true;
+  };
+  QPoint grab(-1, -1);
+  for (int d = 0; d < b.Width / 2 && grab.x() < 0; ++d)
+    for (const QPoint &at : {QPoint(b.X + b.Width / 2 + d, b.Y + b.Height / 2),
+                             QPoint(b.X + b.Width / 2 - d, b.Y + b.Height / 2)})
+      if (grab.x() < 0 && inner(at))
+        grab = at;
+  ASSERT_GE(grab.x(), 0) << "no pixel of b on its middle row";
   // The screen shows the piece picture where b lies, not the background.
   const QImage shown = surface->grab().toImage();
-  const QColor inside = shown.pixelColor(b.X + b.Width / 2, b.Y + b.Height / 2);
+  const QColor inside = shown.pixelColor(grab);
   EXPECT_GT(inside.blue(), 100) << "the picture's blue bands";
 
-  const QPoint grab(b.X + b.Width / 2, b.Y + b.Height / 2);
-  const QPoint home(a.X + (b.HomeX - a.HomeX) + b.Width / 2 - 3, a.Y + (b.HomeY - a.HomeY) + b.Height / 2 + 2);
+  // Dropped 3 pixels left of and 2 below its place beside a.
+  const QPoint home = grab + QPoint(a.X + (b.HomeX - a.HomeX) - b.X - 3, a.Y + (b.HomeY - a.HomeY) - b.Y + 2);
   // Moves with the button held, as the window system reports a drag.
   const auto send = [surface](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
