@@ -178,11 +178,15 @@ public:
   /// The application's progress callback: the progress window while pieces are made.
   void ShowProgress(TObject *sender, int kind, const std::string &text, int percentage);
 
-  // ---- dialogs and pages still to come: each says so in a box ----
+  // ---- pages (ufrmMainPages.cpp) ----
   void ShowHTMLPage(const TScriptParameter &parameter);
+  void tbxAboutClick();
+  /// After every command: closes the page window when the command asked for it.
+  void ClosePageAfterCommand();
+
+  // ---- file commands, skins and high scores (ufrmMainFiles.cpp) ----
   void tbxOpenFromProjectClick();
   void tbxSaveClick();
-  void tbxAboutClick();
   void SelectSkin();
   void ShowHighScores();
   void SavePicture();

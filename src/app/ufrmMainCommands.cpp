@@ -216,8 +216,7 @@ void TfrmMain::DispatchCommand(TObject *sender, int32_t id, TScriptParameter &pa
   default: // 18 and unknown numbers: nothing
     break;
   }
-  // The page window comes with the HTML pages; a command run from a modal page will
-  // close it here.
+  ClosePageAfterCommand();
 }
 
 void TfrmMain::ShellOpen(const TScriptParameter &parameter, TShowMode) {
@@ -243,6 +242,12 @@ std::string TfrmMain::HtmlFolder() const {
     return FProgramFolder;
   fs::path folder = fs::absolute(fs::path(source.toStdString())).parent_path();
   return folder.string() + "/";
+}
+
+void TfrmMain::NotAvailableYet(const std::string &what) {
+  if (IDialogs *dialogs = HostServices().Dialogs)
+    dialogs->MessageBox(what + " is not available yet.", windowTitle().toStdString(),
+                        TMsgDlgType::mtInformation, mbOK);
 }
 
 // ---- game commands ----
@@ -332,20 +337,3 @@ void TfrmMain::ToggleBorderOnly(TObject *sender) {
   FApplication->SetBorderOnly(!FApplication->BorderOnly());
   SetSenderChecked(sender, FApplication->BorderOnly(), false);
 }
-
-// ---- still to come ----
-
-void TfrmMain::NotAvailableYet(const std::string &what) {
-  if (IDialogs *dialogs = HostServices().Dialogs)
-    dialogs->MessageBox(what + " is not available yet.", windowTitle().toStdString(),
-                        TMsgDlgType::mtInformation, mbOK);
-}
-
-void TfrmMain::ShowHTMLPage(const TScriptParameter &) { NotAvailableYet("Showing a page"); }
-void TfrmMain::tbxOpenFromProjectClick() { NotAvailableYet("Opening a saved game"); }
-void TfrmMain::tbxSaveClick() { NotAvailableYet("Saving the game"); }
-void TfrmMain::tbxAboutClick() { NotAvailableYet("The About box"); }
-void TfrmMain::SelectSkin() { NotAvailableYet("Choosing a skin"); }
-void TfrmMain::ShowHighScores() { NotAvailableYet("The high-score table"); }
-void TfrmMain::SavePicture() { NotAvailableYet("Saving the picture"); }
-void TfrmMain::CreateExecutable() { NotAvailableYet("Writing a puzzle executable"); }
