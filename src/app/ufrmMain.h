@@ -23,9 +23,7 @@
 class QLabel;
 class QPrinter;
 class QTimer;
-class TBannerLayout;
 class TJigsawFile;
-class TfrmHTML;
 class TfrmProgressInfo;
 class TPzBGVFormPlayer;
 class TActionItem;
@@ -185,23 +183,6 @@ public:
   void tbxAboutClick();
   /// After every command: closes the page window when the command asked for it.
   void ClosePageAfterCommand();
-  /// Hides the page window when it is shown without waiting (not during start-up).
-  void HidePageWindow();
-
-  // ---- window styles and banners (ufrmMainLayout.cpp) ----
-  /// Lays the window out for the project's window style: framed over the work area,
-  /// full screen (49, 50) or shaped by the current skin (19).
-  void LayoutWindow();
-  void LayoutFullScreen();
-  /// Shapes the window by the skin at skinIndex (the first skin for an index outside the
-  /// list) with its buttons, clock areas and banners; nothing when there is no skin or it
-  /// is not of the skinned style (false then).
-  bool ApplySkinWindow(int32_t skinIndex);
-  /// The banners of the strip or of the skin with this ID (0 outside skinned windows).
-  void LayoutBanners(uint32_t skinID);
-  TBannerLayout *Banners() const { return FBanners.get(); }
-  TMenuItem *ClockItem() const { return FClockItem; }
-  int32_t SkinIndex() const { return FSkinIndex; }
 
   // ---- file commands, skins and high scores (ufrmMainFiles.cpp) ----
   void tbxOpenFromProjectClick();
@@ -237,9 +218,6 @@ public:
   const std::string &PlayerName() const { return FPlayerName; }
   TfrmProgressInfo *ProgressWindow() const { return FProgressWindow; }
   TPzBGVFormPlayer *SplashPlayer() const { return FSplashPlayer.get(); }
-  TPzBGVFormPlayer *AboutPlayer() const { return FAboutPlayer.get(); }
-  /// The page window of command 13, once made; kept until the main window goes.
-  TfrmHTML *HTMLPage() const { return FHTMLPage; }
   TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
@@ -260,8 +238,10 @@ private:
   /// The window parts of a picture's preparation: popup, title, icon, menus, layout.
   /// False when the project holds no picture (the program then ends).
   bool PrepareWindow();
-  /// The framed window over the desktop's work area.
-  void LayoutFramed();
+  void LayoutWindow();
+  void LayoutSkinned(const TSkinWindow::TApplied &applied);
+  /// The framed window over the work area, or the full-screen window.
+  void LayoutFramed(uint16_t style);
   /// Prepares the application; false after a stream error (box shown, program ending).
   bool PrepareApplication(const TJigsawFile *savedGame);
   /// The embedded layout of the project as a saved game of the current picture.
@@ -299,14 +279,8 @@ private:
   TfrmProgressInfo *FProgressWindow = nullptr;
   /// Plays the project's splash animation while pieces are made, when it has one.
   std::unique_ptr<TPzBGVFormPlayer> FSplashPlayer;
-  /// Plays the project's About animation, when it has one; made on first use.
-  std::unique_ptr<TPzBGVFormPlayer> FAboutPlayer;
-  /// Owned by the window as its child.
-  TfrmHTML *FHTMLPage = nullptr;
   TMenuItem *FClockItem = nullptr;
   int32_t FSkinIndex = 0;
-  /// Switchers, image controls and the strip's own container of the banners.
-  std::unique_ptr<TBannerLayout> FBanners;
   /// The shaped window's buttons, clock areas and dragging (window style 19).
   TSkinWindow FSkinWindow;
 };
