@@ -169,7 +169,9 @@ std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &p
       SkinnedLayout(skin, picture, Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
   TApplied applied{*layout, {}};
 
-  window->setWindowFlag(Qt::FramelessWindowHint, true);
+  // Changing a window's flags hides it: only when they change.
+  if (!(window->windowFlags() & Qt::FramelessWindowHint))
+    window->setWindowFlag(Qt::FramelessWindowHint, true);
   if (!picture.Empty()) {
     ApplySkinRegion(window, picture);
     applied.Picture = QImage(picture.Width(), picture.Height(), QImage::Format_RGB32);

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "uAppendedData.h"
+#include "uBannerSwitcher.h"
 #include "uExtJigsawImages.h"
 #include "uJigsawProject.h"
 #include "uMenus.h"
@@ -124,6 +125,7 @@ TfrmMain::~TfrmMain() {
   // Exit scripts, the high scores when changed, then the game and the playing surface.
   RunExitScripts();
   FPlayable.clear();
+  FBanners.reset();
   if (FProject && !(FProject->Options & kOptNoHighScores) && FHighScores.Modified() &&
       !FProject->HighScoreFile.empty()) {
     try {

@@ -23,6 +23,7 @@
 class QLabel;
 class QPrinter;
 class QTimer;
+class TBannerLayout;
 class TJigsawFile;
 class TfrmProgressInfo;
 class TPzBGVFormPlayer;
@@ -184,6 +185,21 @@ public:
   /// After every command: closes the page window when the command asked for it.
   void ClosePageAfterCommand();
 
+  // ---- window styles and banners (ufrmMainLayout.cpp) ----
+  /// Lays the window out for the project's window style: framed over the work area,
+  /// full screen (49, 50) or shaped by the current skin (19).
+  void LayoutWindow();
+  void LayoutFullScreen();
+  /// Shapes the window by the skin at skinIndex (the first skin for an index outside the
+  /// list) with its buttons, clock areas and banners; nothing when there is no skin or it
+  /// is not of the skinned style (false then).
+  bool ApplySkinWindow(int32_t skinIndex);
+  /// The banners of the strip or of the skin with this ID (0 outside skinned windows).
+  void LayoutBanners(uint32_t skinID);
+  TBannerLayout *Banners() const { return FBanners.get(); }
+  TMenuItem *ClockItem() const { return FClockItem; }
+  int32_t SkinIndex() const { return FSkinIndex; }
+
   // ---- file commands, skins and high scores (ufrmMainFiles.cpp) ----
   void tbxOpenFromProjectClick();
   /// Continues the saved game in fileName; false, with the running game kept, when the
@@ -238,10 +254,8 @@ private:
   /// The window parts of a picture's preparation: popup, title, icon, menus, layout.
   /// False when the project holds no picture (the program then ends).
   bool PrepareWindow();
-  void LayoutWindow();
-  void LayoutSkinned(const TSkinWindow::TApplied &applied);
-  /// The framed window over the work area, or the full-screen window.
-  void LayoutFramed(uint16_t style);
+  /// The framed window over the desktop's work area.
+  void LayoutFramed();
   /// Prepares the application; false after a stream error (box shown, program ending).
   bool PrepareApplication(const TJigsawFile *savedGame);
   /// The embedded layout of the project as a saved game of the current picture.
@@ -281,6 +295,8 @@ private:
   std::unique_ptr<TPzBGVFormPlayer> FSplashPlayer;
   TMenuItem *FClockItem = nullptr;
   int32_t FSkinIndex = 0;
+  /// Switchers, image controls and the strip's own container of the banners.
+  std::unique_ptr<TBannerLayout> FBanners;
   /// The shaped window's buttons, clock areas and dragging (window style 19).
   TSkinWindow FSkinWindow;
 };

@@ -46,8 +46,6 @@ namespace {
 constexpr char kNoValidData[] = "Project doesn't contain valid data.";
 constexpr char kNoBitmap[] = "Project doesn't contain any bitmap.";
 
-TRect RectOf(const QRect &r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
-
 void ErrorBox(const std::string &text, const std::string &caption) {
   if (IDialogs *dialogs = HostServices().Dialogs)
     dialogs->MessageBox(text, caption, TMsgDlgType::mtError, mbOK);
@@ -137,81 +135,9 @@ bool TfrmMain::PrepareWindow() {
     return false;
   }
   BuildMenus();
+  FSkinIndex = FProject->SkinIndex;
   LayoutWindow();
   return true;
-}
-
-void TfrmMain::LayoutWindow() {
-  const uint16_t style = FProject->WindowStyle;
-  FSkinIndex = FProject->SkinIndex;
-  // No banners are laid out yet: an empty strip would only take room from the game.
-  FBanner->setVisible(false);
-  if (WindowLayoutKind(style) == TWindowLayoutKind::wlSkinned) {
-    TSkinButtonActions actions;
-    actions.Direct = [this](int32_t command, TScriptItem *script) {
-      static TScriptParameter none;
-      switch (command) {
-      case cmdOpenGame: tbxOpenFromProjectClick(); break;
-      case cmdSelectSkin: SelectSkin(); break;
-      case cmdPlayPicture: PlayPicture(script ? script->Parameter() : none); break;
-      case cmdNewGame: NewGame(); break;
-      case cmdChangeDifficulty: ChangeDifficulty(); break;
-      default: break;
-      }
-    };
-    const auto applied = FSkinWindow.Apply(*FProject, FSkinIndex, this, FImageBack, std::move(actions));
-    if (applied) {
-      LayoutSkinned(*applied);
-      return;
-    }
-    // Without a shaped skin the window is not shaped; it still needs a playing area,
-    // so it is laid out framed.
-  }
-  LayoutFramed(style);
-}
-
-void TfrmMain::LayoutSkinned(const TSkinWindow::TApplied &applied) {
-  statusBar()->hide();
-  menuBar()->hide();
-  FImageBack->SetPicture(applied.Picture);
-  if (QLayout *own = this->layout())
-    own->activate();
-  if (QLayout *inner = centralWidget()->layout())
-    inner->activate();
-  if (!applied.Picture.isNull())
-    move(applied.Layout.Bounds.Left, applied.Layout.Bounds.Top);
-  if (applied.Layout.SurfaceAlign == TAlign::alNone) {
-    const TRect area = applied.Layout.SurfaceBounds;
-    GR32GraphicEngine().SetAlign(TAlign::alNone);
-    GR32GraphicEngine().SetPosition(area.Left, area.Top);
-    GR32GraphicEngine().SetSize(area.Width(), area.Height());
-  } else {
-    GR32GraphicEngine().SetAlign(TAlign::alClient);
-    GR32GraphicEngine().SetSize(FImageBack->width(), FImageBack->height());
-  }
-}
-
-void TfrmMain::LayoutFramed(uint16_t style) {
-  QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-  const TRect work = screen ? RectOf(screen->availableGeometry()) : TRect{0, 0, 800, 600};
-  const TRect whole = screen ? RectOf(screen->geometry()) : work;
-  const TWindowLayout layout = FramedOrFullScreenLayout(style, work, whole);
-  if (layout.Kind == TWindowLayoutKind::wlFullScreen) {
-    statusBar()->hide();
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    if (!FClockItem) {
-      auto item = std::make_unique<TMenuItem>();
-      FClockItem = FMainMenu->Add(std::move(item));
-      FClockItem->OnDestroy = [this](TObject *) { FClockItem = nullptr; };
-    }
-  }
-  setGeometry(layout.Bounds.Left, layout.Bounds.Top, layout.Bounds.Width(), layout.Bounds.Height());
-  if (QLayout *own = this->layout())
-    own->activate();
-  if (QLayout *inner = centralWidget()->layout())
-    inner->activate();
-  GR32GraphicEngine().SetAlign(TAlign::alClient);
-  GR32GraphicEngine().SetSize(FImageBack->width(), FImageBack->height());
 }
 
 std::unique_ptr<TJigsawFile> TfrmMain::EmbeddedSavedGame() const {
