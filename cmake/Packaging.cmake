@@ -4,10 +4,12 @@
 #   <libexecdir>/pieceworks/   jigsaw, pieceworks, all.pzkt, QuellmoraJigsaw
 #   <bindir>/                  jigsaw, pieceworks, QuellmoraJigsaw: relative symbolic links
 #                              into <libexecdir>/pieceworks
-#   <datadir>/applications/    quellmora-jigsaw.desktop (the demo puzzle)
+#   <datadir>/applications/    quellmora-jigsaw.desktop (the demo puzzle),
+#                              quellmora-jigsaw-skinned.desktop (the skinned demo puzzle)
 #   <datadir>/icons/hicolor/   NxN/apps/quellmora-jigsaw.png
 #   <mandir>/man1/             jigsaw.1.gz, pieceworks.1.gz
-#   <docdir>/                  README.md, README.tool.md, CREDITS.md (of the demo content)
+#   <docdir>/                  README.md, README.tool.md, CREDITS.md (of the demo content),
+#                              CREDITS.skinned.md (of the skinned demo's content)
 # The game and the tool find all.pzkt in the folder of their own executable, which they
 # read from /proc/self/exe; that path has the links resolved, so starting them through
 # <bindir> finds the library in <libexecdir>/pieceworks without a wrapper script.
@@ -60,6 +62,26 @@ if(PW_BUILD_QT AND PW_BUILD_DEMO)
   add_custom_target(pieceworks_demo_stage ALL DEPENDS ${pw_stage}/${pw_demo_name})
   install(PROGRAMS ${pw_stage}/${pw_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
   list(APPEND pw_links ${pw_demo_name})
+
+  # The skinned demo puzzle is bound to the same stripped game, which the command above
+  # leaves in the stage folder.
+  get_directory_property(pw_skin_demo_executable DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo-skin
+    DEFINITION PW_SKIN_DEMO_EXECUTABLE)
+  get_directory_property(pw_skin_demo_project DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo-skin
+    DEFINITION PW_SKIN_DEMO_PROJECT)
+  get_filename_component(pw_skin_demo_name ${pw_skin_demo_executable} NAME)
+  add_custom_command(OUTPUT ${pw_stage}/${pw_skin_demo_name}
+    COMMAND pieceworks bind ${pw_stage}/jigsaw ${pw_skin_demo_project} -o ${pw_stage}/${pw_skin_demo_name}
+    DEPENDS pieceworks ${pw_stage}/${pw_demo_name} ${pw_skin_demo_project}
+    COMMENT "Binding the skinned demo puzzle to a stripped game for installation"
+    VERBATIM)
+  add_custom_target(pieceworks_demo_skin_stage ALL DEPENDS ${pw_stage}/${pw_skin_demo_name})
+  install(PROGRAMS ${pw_stage}/${pw_skin_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
+  list(APPEND pw_links ${pw_skin_demo_name})
+  install(FILES ${CMAKE_SOURCE_DIR}/data/demo-skin/CREDITS.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    RENAME CREDITS.skinned.md)
+  install(FILES ${CMAKE_SOURCE_DIR}/data/demo-skin/quellmora-jigsaw-skinned.desktop
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 endif()
 
 # The links in <bindir> and the manual pages (which name the installed folders) are
