@@ -11,6 +11,7 @@
 #include "uPzGUIForm.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
+#include "uPzSoundEngine.h"
 #include "uScriptAction.h"
 #include "ufrmMain.h"
 
@@ -274,7 +275,7 @@ void TfrmMain::SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnl
 void TfrmMain::TBXShowClick() {
   if (!Running())
     return;
-  FApplication->PlaySound(104, 0);
+  FApplication->PlaySound(104, pzsmOnce);
   if (TPzGUIForm *preview = FApplication->PreviewWindow())
     preview->SetVisible(!preview->Visible());
 }
@@ -306,9 +307,10 @@ void TfrmMain::tbxSoundClick(TObject *sender) {
 }
 
 void TfrmMain::TogglePause(TObject *sender) {
+  // A stopped game (none yet, or one that has ended) is not started by resuming it.
   if (FApplication->State() == kAppRunning)
     FApplication->Pause();
-  else
+  else if (FApplication->State() == kAppPaused)
     FApplication->Resume();
   SetSenderChecked(sender, FApplication->State() == kAppPaused, true);
 }

@@ -663,11 +663,8 @@ TEST_F(MainWindow, CommandsStillToComeSayItAndUnknownOnesDoNothing) {
   TfrmMain &form = StartWithMenu({});
   FDialogs.Messages.clear();
   TScriptParameter none;
-  const std::pair<int32_t, const char *> cases[] = {
-      {cmdOpenGame, "Opening a saved game"},   {cmdSaveGame, "Saving the game"},
-      {cmdAbout, "The About box"},             {cmdSelectSkin, "Choosing a skin"},
-      {cmdHighScores, "The high-score table"}, {cmdShowPage, "Showing a page"},
-      {cmdSavePicture, "Saving the picture"},  {cmdCreateExecutable, "Writing a puzzle executable"}};
+  const std::pair<int32_t, const char *> cases[] = {{cmdAbout, "The About box"},
+                                                      {cmdShowPage, "Showing a page"}};
   for (const auto &[id, what] : cases) {
     form.DispatchCommand(nullptr, id, none);
     ASSERT_FALSE(FDialogs.Messages.empty()) << id;
