@@ -324,14 +324,8 @@ void TfrmMain::SelectSkin() {
   FSkinIndex = dialog.SelectedIndex;
   FProject->CurrentSkin = FSkinIndex;
   FProject->SkinIndex = FSkinIndex;
-  // Only a skin of the shaped window changes the window (the first skin stands for an
-  // index outside the list).
-  const auto &skins = FProject->Skins;
-  const TSkinRec *skin = skins.empty() ? nullptr
-                         : FSkinIndex >= 0 && size_t(FSkinIndex) < skins.size() ? skins[size_t(FSkinIndex)].get()
-                                                                                 : skins[0].get();
-  if (FProject->WindowStyle == 19 && skin && skin->WindowStyle == 19)
-    LayoutWindow();
+  // Only a skin of the shaped window changes the window.
+  ApplySkinWindow(FSkinIndex);
   if (!FApplication || !FApplication->Board())
     return;
   FApplication->BuildWallpaper();

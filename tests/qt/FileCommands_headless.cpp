@@ -403,6 +403,25 @@ TEST_F(FileCommands, AFileThatCannotBeContinuedLeavesTheRunningGame) {
   EXPECT_FALSE(form.PageCommandCloses()) << "cancelled last";
 }
 
+TEST_F(FileCommands, PiecesTheTemplatesCannotMakeAreSaidAndThePicturePlaysAfresh) {
+  TfrmMain &form = Start(*NewProject());
+  TPzJigsawApplication &app = form.Application();
+  ASSERT_NE(app.Board(), nullptr);
+  Bytes bytes = ReadAll(SavedGameOfBoard("edges.jsw", [](TJigsawFile &f) { f.PictureId = 2; }));
+  const size_t pathLength = size_t(bytes[24]) | size_t(bytes[25]) << 8;
+  bytes[35 + pathLength] = 250; // the first piece's left edge: no such template
+  const std::string path = Path("edges.jsw");
+  WriteAll(path, bytes);
+  FDialogs.Files.push_back({path});
+  Run(cmdOpenGame);
+  EXPECT_EQ(FDialogs.Texts(), std::vector{UnableToLoad(path)});
+  EXPECT_EQ(form.PictureID(), 2u) << "the file's picture";
+  ASSERT_NE(app.Board(), nullptr);
+  EXPECT_EQ(app.State(), kAppRunning);
+  EXPECT_EQ(app.SavedGame(), nullptr);
+  EXPECT_TRUE(form.isVisible());
+}
+
 /// The version 5 layout of a version 6 file: no level or help count, a picture at the end.
 Bytes AsVersion5(const Bytes &v6) {
   const uint32_t pathLength = uint32_t(v6[24]) | uint32_t(v6[25]) << 8 | uint32_t(v6[26]) << 16 | uint32_t(v6[27]) << 24;
