@@ -1,7 +1,7 @@
 # Installation and the Debian package.
 #
 # Installed layout (GNUInstallDirs, prefix configurable):
-#   <libexecdir>/pieceworks/   jigsaw, pieceworks, all.pzkt, QuellmoraJigsaw
+#   <libexecdir>/pieceworks/   jigsaw, pieceworks, all.pzkt, QuellmoraJigsaw and its pages
 #   <bindir>/                  jigsaw, pieceworks, QuellmoraJigsaw: relative symbolic links
 #                              into <libexecdir>/pieceworks
 #   <datadir>/applications/    quellmora-jigsaw.desktop (the demo puzzle),
@@ -61,6 +61,12 @@ if(PW_BUILD_QT AND PW_BUILD_DEMO)
     VERBATIM)
   add_custom_target(pieceworks_demo_stage ALL DEPENDS ${pw_stage}/${pw_demo_name})
   install(PROGRAMS ${pw_stage}/${pw_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
+  # Its pages lie beside it, where the game looks for the pages of an appended project.
+  get_directory_property(pw_demo_pages DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo
+    DEFINITION PW_DEMO_PAGES_DIR)
+  if(pw_demo_pages)
+    install(DIRECTORY ${pw_demo_pages} DESTINATION ${PW_PROGRAM_SUBDIR})
+  endif()
   list(APPEND pw_links ${pw_demo_name})
 
   # The skinned demo puzzle is bound to the same stripped game, which the command above

@@ -232,6 +232,7 @@ void TfrmHTML::DefaultExecute(TObject *, TScriptItem &script) {
 }
 
 void TfrmHTML::Navigate(const std::string &path) {
+  FPagePrepared = false;
   const QFileInfo file(QString::fromStdString(path));
   WebBrowser1->load(QUrl::fromLocalFile(file.isAbsolute() ? file.filePath() : file.absoluteFilePath()));
 }
@@ -258,6 +259,7 @@ bool TfrmHTML::WebBrowser1BeforeNavigate2(const QUrl &url, bool isMainFrame) {
 void TfrmHTML::WebBrowser1NavigateComplete2() {
   ++FGeneration;
   FPendingDocument = true;
+  FPagePrepared = false;
   FEntryName.clear();
 }
 
@@ -340,6 +342,7 @@ void TfrmHTML::FillCurrentValues(int generation) {
   ReplacePlaceholders(generation, CurrentValuePlaceholders(TimerCount, CurrentBitmapName, CurrentName),
                       [this](const QVariant &entry) {
                         FEntryName = Utf8ToAnsi(entry.toString().toStdString());
+                        FPagePrepared = true;
                         if (OnComplete)
                           OnComplete(this);
                       });

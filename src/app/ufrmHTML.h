@@ -58,6 +58,8 @@ public:
   void Navigate(const std::string &path);
   /// The value of the page's first text input named HIGHSCORE_ENTRY_NAME, or "".
   std::string GetHighScoreEntryName() const { return FEntryName; }
+  /// The page shown has been prepared (placeholders written, clicks captured).
+  bool PagePrepared() const { return FPagePrepared; }
 
   QWebEngineView *WebBrowser1 = nullptr;
 
@@ -95,6 +97,7 @@ private:
   TfrmHTMLBridge *FBridge = nullptr;
   bool FPendingDocument = false;
   bool FErrorPagePending = false;
+  bool FPagePrepared = false;
   int FGeneration = 0;
   std::string FEntryName;
 };

@@ -25,6 +25,7 @@ class QPrinter;
 class QTimer;
 class TBannerLayout;
 class TJigsawFile;
+class TfrmHTML;
 class TfrmProgressInfo;
 class TPzBGVFormPlayer;
 class TActionItem;
@@ -184,6 +185,8 @@ public:
   void tbxAboutClick();
   /// After every command: closes the page window when the command asked for it.
   void ClosePageAfterCommand();
+  /// Hides the page window when it is shown without waiting (not during start-up).
+  void HidePageWindow();
 
   // ---- window styles and banners (ufrmMainLayout.cpp) ----
   /// Lays the window out for the project's window style: framed over the work area,
@@ -234,6 +237,9 @@ public:
   const std::string &PlayerName() const { return FPlayerName; }
   TfrmProgressInfo *ProgressWindow() const { return FProgressWindow; }
   TPzBGVFormPlayer *SplashPlayer() const { return FSplashPlayer.get(); }
+  TPzBGVFormPlayer *AboutPlayer() const { return FAboutPlayer.get(); }
+  /// The page window of command 13, once made; kept until the main window goes.
+  TfrmHTML *HTMLPage() const { return FHTMLPage; }
   TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
@@ -293,6 +299,10 @@ private:
   TfrmProgressInfo *FProgressWindow = nullptr;
   /// Plays the project's splash animation while pieces are made, when it has one.
   std::unique_ptr<TPzBGVFormPlayer> FSplashPlayer;
+  /// Plays the project's About animation, when it has one; made on first use.
+  std::unique_ptr<TPzBGVFormPlayer> FAboutPlayer;
+  /// Owned by the window as its child.
+  TfrmHTML *FHTMLPage = nullptr;
   TMenuItem *FClockItem = nullptr;
   int32_t FSkinIndex = 0;
   /// Switchers, image controls and the strip's own container of the banners.

@@ -117,6 +117,7 @@ void TfrmMain::StartPicture() {
     if (FTerminated)
       return;
   }
+  HidePageWindow();
   show();
   if (FApplication->Board())
     FApplication->Start();
@@ -276,6 +277,7 @@ void TfrmMain::PlayPicture(const TScriptParameter &parameter) {
   PreparePicture(false, nullptr, index);
   if (FTerminated)
     return;
+  HidePageWindow();
   FPageCommandCloses = true;
   show();
   if (FApplication->Board())

@@ -1,7 +1,68 @@
 // The main window's pages: the HTML page window and the About box.
+#include "uHTML.h"
+#include "uJigsawProject.h"
+#include "uPzBGVFormPlayer.h"
+#include "uPzJigsawApplication.h"
+#include "uPzSkinWindow.h"
 #include "uScriptAction.h"
+#include "ufrmAbout.h"
+#include "ufrmHTML.h"
 #include "ufrmMain.h"
 
-void TfrmMain::ShowHTMLPage(const TScriptParameter &) { NotAvailableYet("Showing a page"); }
-void TfrmMain::tbxAboutClick() { NotAvailableYet("The About box"); }
-void TfrmMain::ClosePageAfterCommand() {}
+void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
+  if (FHTMLPage)
+    FHTMLPage->hide();
+  if (parameter.Count() != 1 || parameter.Items(0).Type != kScriptParamText)
+    return;
+  FPageCommandCloses = true;
+  if (!FHTMLPage)
+    FHTMLPage = new TfrmHTML(this);
+  const auto &data = parameter.Items(0).Data;
+  const THTMLPageRequest request = ParsePageRequest(std::string(data.begin(), data.end()));
+  if (request.HasSize)
+    FHTMLPage->resize(request.Width, request.Height);
+  FHTMLPage->HighScore = &FHighScores;
+  FHTMLPage->TimerCount = FApplication ? FApplication->Seconds() : 0;
+  FHTMLPage->CurrentBitmapName = FApplication ? FApplication->PictureName() : std::string();
+  FHTMLPage->CurrentName = FPlayerName;
+  FHTMLPage->Level = FLevel;
+  FHTMLPage->Navigate(ResolvePagePath(request.Page, HtmlFolder()));
+  if (FInStartupScripts)
+    FHTMLPage->exec();
+  else
+    FHTMLPage->show(); // the dialog centres itself on the screen
+}
+
+void TfrmMain::ClosePageAfterCommand() {
+  if (!FHTMLPage || !FHTMLPage->isVisible() || !FPageCommandCloses)
+    return;
+  // The OK result ends a page that waits; a page shown without waiting keeps its place,
+  // as a result given to a window that nobody waits for changes nothing.
+  if (FHTMLPage->isModal())
+    FHTMLPage->done(TPzDialog::mrOk);
+  else
+    FHTMLPage->setResult(TPzDialog::mrOk);
+}
+
+void TfrmMain::HidePageWindow() {
+  if (FHTMLPage && FHTMLPage->isVisible() && !FInStartupScripts)
+    FHTMLPage->hide();
+}
+
+void TfrmMain::tbxAboutClick() {
+  if (FProject && FProject->About2.Items().Count() > 0 && !FAboutFromMenu) {
+    if (!FAboutPlayer)
+      FAboutPlayer = std::make_unique<TPzBGVFormPlayer>();
+    FAboutPlayer->CloseOnInput = true;
+    FAboutPlayer->SetClass(&FProject->About2);
+    FAboutPlayer->Play();
+    return;
+  }
+  TfrmAbout about(this);
+  about.PrepareAsAboutBox();
+  if (FProject && FSkinIndex >= 0 && size_t(FSkinIndex) < FProject->Skins.size()) {
+    const TBitmap32 skin = DecodeSkinPicture(*FProject->Skins[size_t(FSkinIndex)]);
+    about.PlaceAt(x() + (skin.Width() - about.width()) / 2, y() + (skin.Height() - about.height()) / 2);
+  }
+  about.exec();
+}

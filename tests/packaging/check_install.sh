@@ -66,6 +66,10 @@ check_tree() {
   if [ "$demo" = demo ]; then
     # The installed demo puzzle holds the same project as the one the build plays.
     same_project "$top/$programs/QuellmoraJigsaw" || fail "$prefix: the installed demo puzzle holds another project"
+    # Its pages beside it, as the build packed them: the game looks there for them.
+    check "$prefix: the demo puzzle's pages are not beside it as built" \
+      diff -r "$build/quellmora-pages" "$top/$programs/quellmora-pages"
+    [ -s "$top/$programs/quellmora-pages/start.html" ] || fail "$prefix: no start page beside the demo puzzle"
   fi
 
   # The installed tool, started through its link: version, and the library it finds

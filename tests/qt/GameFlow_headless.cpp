@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
 
 #include <filesystem>
 #include <fstream>
@@ -27,6 +30,7 @@
 #include "UfmChooseImage.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
+#include "ufrmHTML.h"
 #include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
@@ -228,14 +232,20 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   if (!fs::exists(demo))
     GTEST_SKIP() << "built without the demo puzzle";
   FShell.Exe = demo;
-  int chosen = -1;
+  // The demo starts its first picture and offers the others on its start page, which
+  // waits until a picture is chosen there.
+  bool clicked = false;
+  QSize pageSize;
   OnModal = [&](QDialog *dialog) {
-    auto *choose = qobject_cast<TfrmChooseBitmap *>(dialog);
-    if (!choose)
+    auto *page = qobject_cast<TfrmHTML *>(dialog);
+    if (!page)
       return false;
-    choose->lstBitmaps->setCurrentRow(1);
-    chosen = choose->PictureIndexOfRow(1);
-    choose->btnPlay->click();
+    if (!clicked && page->PagePrepared()) {
+      clicked = true;
+      pageSize = page->size();
+      page->WebBrowser1->page()->runJavaScript("document.querySelector('a[href=\"ACT_PLAY_1\"]').click()",
+                                               QWebEngineScript::MainWorld);
+    }
     return true;
   };
   FForm = std::make_unique<TfrmMain>(QStringList{});
@@ -244,8 +254,11 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   ASSERT_NE(form.Project(), nullptr);
   EXPECT_TRUE(form.Embedded());
   EXPECT_EQ(form.Playable().size(), 9u);
-  EXPECT_EQ(Captions(), std::vector<std::string>{"Choose Image to Play"});
-  EXPECT_EQ(form.PictureIndex(), chosen);
+  EXPECT_NE(Find("Choose a Picture"), nullptr) << "the page's title is the window's caption";
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(pageSize, QSize(640, 480));
+  ASSERT_NE(form.HTMLPage(), nullptr);
+  EXPECT_FALSE(form.HTMLPage()->isVisible()) << "playing from the start page closes it";
   EXPECT_EQ(form.Application().PictureName(), "Paint Brushes");
   EXPECT_EQ(form.windowTitle(), "Quellmora Jigsaw Demo");
   EXPECT_TRUE(form.isVisible());
@@ -254,6 +267,8 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   EXPECT_EQ(form.Application().Level(), 0) << "the picture's own range, 0 to 24 pieces";
   EXPECT_LE(form.Application().Board()->PieceCount(), 24);
   EXPECT_NE(form.Application().Wallpaper(), nullptr) << "the cork wallpaper";
+  ASSERT_NE(form.SplashPlayer(), nullptr);
+  EXPECT_EQ(form.SplashPlayer()->Form()->size(), QSize(400, 240)) << "the demo's splash played";
 }
 
 // ---- playing ----
@@ -726,6 +741,9 @@ TEST_F(GameFlow, TheGameOnTheCommandLineDeletesAProjectGivenWithDashT) {
 } // namespace
 
 int main(int argc, char **argv) {
+  // The demo's start page runs in the browser, which needs these as root and without a GPU.
+  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

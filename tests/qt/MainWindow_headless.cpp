@@ -540,9 +540,9 @@ TEST_F(MainWindow, APopupWithoutProjectItemsIsNotAttachedButStillGetsAbout) {
   TfrmMain &form = StartWithMenu(std::move(menu));
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), nullptr);
   EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), QStringList({"-", "About Pieceworks"}));
-  FDialogs.Messages.clear();
+  Answered.clear();
   form.PopupMenu().Items(1)->Action()->trigger();
-  EXPECT_EQ(FDialogs.Messages, std::vector<std::string>{"The About box is not available yet."});
+  EXPECT_EQ(Answered, std::vector<std::string>{"About"});
 }
 
 TEST_F(MainWindow, SetMenuVisibleReachesEverySubItem) {
@@ -659,17 +659,12 @@ TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
   EXPECT_EQ(FShell.Opened, std::vector<std::string>{Path("jigsawhelp.hlp")});
 }
 
-TEST_F(MainWindow, CommandsStillToComeSayItAndUnknownOnesDoNothing) {
+TEST_F(MainWindow, UnknownCommandsDoNothing) {
   TfrmMain &form = StartWithMenu({});
   FDialogs.Messages.clear();
   TScriptParameter none;
-  const std::pair<int32_t, const char *> cases[] = {{cmdAbout, "The About box"},
-                                                      {cmdShowPage, "Showing a page"}};
-  for (const auto &[id, what] : cases) {
-    form.DispatchCommand(nullptr, id, none);
-    ASSERT_FALSE(FDialogs.Messages.empty()) << id;
-    EXPECT_EQ(FDialogs.Messages.back(), std::string(what) + " is not available yet.") << id;
-  }
+  form.DispatchCommand(nullptr, cmdShowPage, none);
+  EXPECT_EQ(form.HTMLPage(), nullptr) << "a page command without its page name shows nothing";
   const size_t shown = FDialogs.Messages.size();
   const bool finished = form.Application().Finished();
   for (int32_t id : {0, int32_t(cmdPlayAgainMarker), 29, -1, 1000})

@@ -12,7 +12,9 @@
 #include "uAppendedData.h"
 #include "uExtJigsawImages.h"
 #include "uJigsawProject.h"
+#include "uPzBGVShape.h"
 #include "uPzJpegCodec.h"
+#include "uScriptActionGroup.h"
 
 namespace {
 
@@ -96,7 +98,7 @@ TEST_F(DemoPuzzle, TheGameCarriesThePackedProjectBehindItsOwnImage) {
 
   EXPECT_FALSE(Project->Title.Title.empty());
   EXPECT_NE(Project->Title.Title, TJigsawProject2(nullptr).Title.Title) << "the demo names itself";
-  EXPECT_EQ(Project->PlayOrder, 0);
+  EXPECT_EQ(Project->PlayOrder, 1) << "in turn: the start page offers the choice";
   EXPECT_EQ(Project->WindowStyle, 15) << "a framed window that shows the menu bar and the status bar";
 }
 
@@ -181,7 +183,13 @@ TEST_F(DemoPuzzle, MenuBarOfFileGameAndHelpWithTheirCommands) {
     std::vector<std::pair<std::string, int32_t>> Items; // caption without '&', command
   };
   const std::vector<TExpected> expected = {
-      {"&File", {{"New game", 15}, {"Open game...", 1}, {"Save game...", 2}, {"Change difficulty...", 23}, {"Exit", 3}}},
+      {"&File",
+       {{"New game", 15},
+        {"Choose picture...", 13},
+        {"Open game...", 1},
+        {"Save game...", 2},
+        {"Change difficulty...", 23},
+        {"Exit", 3}}},
       {"&Game",
        {{"Place one piece", 10},
         {"Solve", 7},
@@ -190,7 +198,7 @@ TEST_F(DemoPuzzle, MenuBarOfFileGameAndHelpWithTheirCommands) {
         {"Edge pieces only", 28},
         {"Sound", 8},
         {"Pause", 24}}},
-      {"&Help", {{"About", 5}}}};
+      {"&Help", {{"Best times", 13}, {"About", 5}}}};
   ASSERT_EQ(Project->Menu.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const TMenuExRec &top = *Project->Menu[i];
@@ -213,7 +221,72 @@ TEST_F(DemoPuzzle, MenuBarOfFileGameAndHelpWithTheirCommands) {
     }
     EXPECT_EQ(items, expected[i].Items);
   }
-  EXPECT_EQ(TopMenu("&Help")->Children.size(), 1u);
+  EXPECT_EQ(TopMenu("&Help")->Children.size(), 3u);
+}
+
+/// The text of a script's one text parameter.
+std::string PageOf(const TScriptItem &script) {
+  if (script.ID() != 13 || script.Parameter().Count() != 1 || script.Parameter().Items(0).Type != kScriptParamText)
+    return {};
+  const auto &data = script.Parameter().Items(0).Data;
+  return {data.begin(), data.end()};
+}
+
+std::string FileText(const std::string &path) {
+  const std::vector<uint8_t> bytes = ReadFileBytes(path);
+  return {bytes.begin(), bytes.end()};
+}
+
+TEST_F(DemoPuzzle, ItsPagesLieBesideItAndEveryPageActionFindsOne) {
+  // The game resolves the pages of an appended project against its own folder.
+  const TActionItem &start = Project->StartActions();
+  ASSERT_EQ(start.ScriptCount(), 1);
+  const std::string request = PageOf(*start.Scripts(0));
+  ASSERT_EQ(request, "quellmora-pages/start.html,640,480");
+  const std::string startPage = FileText(kBuildDir + "/quellmora-pages/start.html");
+  for (int n = 0; n < 9; ++n) // playable pictures count from 0
+    EXPECT_NE(startPage.find("href=\"ACT_PLAY_" + std::to_string(n) + "\""), std::string::npos) << "picture " << n;
+  EXPECT_NE(startPage.find("name=\"ACT_CLOSE\""), std::string::npos) << "a close button";
+
+  std::vector<std::string> menuPages;
+  for (const auto &top : Project->Menu)
+    for (const auto &item : top->Children)
+      if (!PageOf(*item->Script).empty())
+        menuPages.push_back(PageOf(*item->Script));
+  EXPECT_EQ(menuPages, (std::vector<std::string>{"quellmora-pages/start.html,640,480", "quellmora-pages/scores.html,420,420"}));
+  const std::string scores = FileText(kBuildDir + "/quellmora-pages/scores.html");
+  for (int n = 0; n < 10; ++n)
+    EXPECT_NE(scores.find("HIGHSCORE_TIME_" + std::to_string(n)), std::string::npos) << "row " << n;
+
+  EXPECT_EQ(Project->HighScoreEntry.UseHtmlPage, 1);
+  EXPECT_EQ(Project->HighScoreEntry.Template, "quellmora-pages/entry.html");
+  const std::string entry = FileText(kBuildDir + "/" + Project->HighScoreEntry.Template);
+  EXPECT_NE(entry.find("name=\"ACT_NEW_HIGHSCORE_ENTRY\""), std::string::npos);
+  EXPECT_NE(entry.find("name=\"HIGHSCORE_ENTRY_NAME\""), std::string::npos);
+  for (const char *file : {"style.css", "piece.svg"})
+    EXPECT_TRUE(std::filesystem::exists(kBuildDir + "/quellmora-pages/" + file)) << file;
+}
+
+TEST_F(DemoPuzzle, SplashAndAboutAnimationsOfShapesAndABitmap) {
+  for (const TPzBGVClass *animation : {&Project->Splash2, &Project->About2}) {
+    int bitmaps = 0, shapes = 0, filled = 0, frames = 0;
+    for (int i = 0; i < animation->Items().Count(); ++i) {
+      const TPzBGVBaseItem *item = animation->Items().Tags(i);
+      bitmaps += item->GetTypeID() == 2;
+      frames += item->GetTypeID() == 1;
+      if (const auto *shape = dynamic_cast<const TPzBGVShape *>(item)) {
+        ++shapes;
+        filled += shape->FillID() != -1;
+      }
+    }
+    EXPECT_EQ(bitmaps, 1);
+    EXPECT_GE(shapes, 4);
+    EXPECT_EQ(filled, 1) << "the ground is the bitmap, the pieces are coloured";
+    EXPECT_GE(frames, 1);
+    EXPECT_GT(animation->Width(), 0);
+  }
+  EXPECT_EQ(Project->Splash2.Width(), 400);
+  EXPECT_EQ(Project->About2.Width(), 320);
 }
 
 } // namespace

@@ -135,15 +135,18 @@ protected:
     }
     Write(Dir.File("b-hover.png"), Png(8, 6, 3, 2, rows, palette, alpha));
     Write(Dir.File("banner.jpg"), TestJpeg(30, 10));
-    WriteText(Dir.File("entry.html"), "<html><body>Name: <input id=name></body></html>");
+    std::filesystem::create_directories(Dir.File("site/art"));
+    WriteText(Dir.File("site/entry.html"), "<html><body>Name: <input id=name></body></html>");
+    WriteText(Dir.File("site/start.html"), "<html><body><a href=\"ACT_PLAY_1\">Play</a></body></html>");
+    WriteText(Dir.File("site/art/piece.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\"/>");
     ButtonNormal = PixelsOf(normal);
     ButtonHover = PixelsOf(hover);
   }
 
-  TRun Pack(const std::string &manifest) {
+  TRun Pack(const std::string &manifest, const std::string &more = "") {
     WriteText(Dir.File("manifest.json"), manifest);
     return RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp") + " --templates " +
-                   Dir.File(kTemplateLibraryName));
+                   Dir.File(kTemplateLibraryName) + more);
   }
 
   Bytes ButtonNormal, ButtonHover;
@@ -194,7 +197,8 @@ const char kManifest[] = R"({
     "labels": [{"left": 3, "top": 4, "width": 40, "height": 12, "transparent": true, "color": "#FF0000",
                 "font": {"name": "Verdana", "size": 9, "bold": true, "color": "#FFFFFF"}}]
   }],
-  "high_score_entry": {"html": "entry.html", "show_table": true, "width": 320, "height": 200},
+  "pages": "site",
+  "high_score_entry": {"page": "site/entry.html", "show_table": true, "width": 320, "height": 200},
   "high_score_file": "CorkScores.dat"
 })";
 
@@ -261,7 +265,7 @@ TEST_F(PackTool, InspectShowsWhatTheManifestSaid) {
   EXPECT_EQ(j["HighScoreFile"], "CorkScores.dat");
   EXPECT_EQ(j["HighScoreEntry"]["UseHtmlPage"], 1);
   EXPECT_EQ(j["HighScoreEntry"]["ShowTable"], 1);
-  EXPECT_EQ(j["HighScoreEntry"]["Template"], "<html><body>Name: <input id=name></body></html>");
+  EXPECT_EQ(j["HighScoreEntry"]["Template"], "site/entry.html") << "the game looks the entry page up by name";
   EXPECT_EQ(j["HighScoreEntry"]["Width"], 320);
 
   ASSERT_EQ(j["Menu"].size(), 2u);
@@ -312,6 +316,51 @@ TEST_F(PackTool, InspectShowsWhatTheManifestSaid) {
             nlohmann::json::array({j["Banners"][0]["ID"], j["Banners"][0]["ID"]}));
 }
 
+TEST_F(PackTool, PagesAreCopiedWhereTheGameLooksAndActionsShowThem) {
+  const std::string manifest = R"({
+    "pictures": [{"file": "lake.jpg"}],
+    "pages": "site",
+    "menu": [{"caption": "&Help", "children": [
+      {"caption": "&Start", "page": {"name": "site/start.html", "width": 640, "height": 480}}]}],
+    "start_actions": [{"page": "site/start.html"}, {"page": "/srv/pages/welcome.html"}],
+    "high_score_entry": {"page": "site/entry.html"}
+  })";
+  const std::string bin = Dir.File("bin");
+  const TRun run = Pack(manifest, " --pages " + bin);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  for (const char *page : {"site/entry.html", "site/start.html", "site/art/piece.svg"}) {
+    SCOPED_TRACE(page);
+    ASSERT_TRUE(std::filesystem::exists(bin + "/" + page));
+    EXPECT_EQ(ReadFileBytes(bin + "/" + page), ReadFileBytes(Dir.File(page)));
+  }
+  const nlohmann::json j = Inspect(Dir.File("out.pzp"));
+  EXPECT_EQ(j["Menu"][0]["Children"][0]["Script"], nlohmann::json::parse(R"({"ID": 13, "Parameter": [
+      {"Type": 2, "Value": "site/start.html,640,480"}]})"));
+  EXPECT_EQ(j["StartActions"]["Scripts"], nlohmann::json::parse(R"([
+      {"ID": 13, "Parameter": [{"Type": 2, "Value": "site/start.html"}]},
+      {"ID": 13, "Parameter": [{"Type": 2, "Value": "/srv/pages/welcome.html"}]}])"));
+  EXPECT_EQ(j["HighScoreEntry"]["UseHtmlPage"], 1);
+  EXPECT_EQ(j["HighScoreEntry"]["Template"], "site/entry.html");
+
+  // Without --pages they go beside the project, where the game looks for the pages of a
+  // project named on its command line; a changed page replaces the copy.
+  std::filesystem::create_directories(Dir.File("out"));
+  WriteText(Dir.File("manifest.json"), manifest);
+  const TRun beside = RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out/p.pzp") +
+                              " --templates " + Dir.File(kTemplateLibraryName));
+  ASSERT_EQ(beside.Status, 0) << beside.Out;
+  EXPECT_EQ(ReadFileBytes(Dir.File("out/site/start.html")), ReadFileBytes(Dir.File("site/start.html")));
+  WriteText(Dir.File("site/start.html"), "<html><body>changed</body></html>");
+  ASSERT_EQ(RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out/p.pzp") + " --templates " +
+                    Dir.File(kTemplateLibraryName)).Status, 0);
+  EXPECT_EQ(ReadFileBytes(Dir.File("out/site/start.html")), ReadFileBytes(Dir.File("site/start.html")));
+  // Packed in place (the pages folder already lies beside the output): left as it is.
+  const TRun inPlace = Pack(manifest);
+  ASSERT_EQ(inPlace.Status, 0) << inPlace.Out;
+  const Bytes entry = ReadFileBytes(Dir.File("site/entry.html"));
+  EXPECT_EQ(std::string(entry.begin(), entry.end()), "<html><body>Name: <input id=name></body></html>");
+}
+
 TEST_F(PackTool, PicturesAreConvertedAndShrunk) {
   const TRun run = Pack(kManifest);
   ASSERT_EQ(run.Status, 0) << run.Out;
@@ -360,6 +409,19 @@ TEST_F(PackTool, ErrorsNameTheKeyAndTheFile) {
       {R"({"wallpapers": [{"file": "lake.jpg"}]})", {"pictures", "at least one"}},
       {R"([1, 2])", {"object"}},
       {R"({"pictures": )", {"not JSON"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "lake.jpg"})", {"pages", "folder", "lake.jpg"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "start_actions": [{"page": "site/start.html"}]})",
+       {"start_actions[0].page", "no \"pages\" folder"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "start_actions": [{"page": "site/gone.html"}]})",
+       {"start_actions[0].page", "not a page of the pages folder"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "start_actions": [{"page": "start.html"}]})",
+       {"start_actions[0].page", "site/"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "high_score_entry": {"page": "site/x.html"}})",
+       {"high_score_entry.page", "not a page"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "start_actions": [{"page": "site/start.html", "command": 13}]})",
+       {"start_actions[0].page", "command"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "menu": [{"caption": "x", "page": {"name": "site/start.html", "width": 9}}]})",
+       {"menu[0].page", "go together"}},
   };
   for (const auto &c : cases) {
     const TRun run = Pack(c.manifest);

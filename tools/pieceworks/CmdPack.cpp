@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 using TJ = nlohmann::json;
 
 const char kUsage[] =
-    "usage: pieceworks pack MANIFEST.json -o OUT [--templates FILE]\n"
+    "usage: pieceworks pack MANIFEST.json -o OUT [--templates FILE] [--pages DIR]\n"
     "\n"
     "Builds a project stream from a JSON manifest: pictures, wallpapers, sounds, options,\n"
     "menus, actions, banners, skins and animations (see README.md of the tool for every key).\n"
@@ -46,7 +46,9 @@ const char kUsage[] =
     "\n"
     "  -o OUT             the project stream to write\n"
     "  --templates FILE   template library, before the manifest's \"templates\" (default:\n"
-    "                     all.pzkt beside pieceworks or jigsaw)\n";
+    "                     all.pzkt beside pieceworks or jigsaw)\n"
+    "  --pages DIR        where the manifest's folder of HTML pages is copied: the folder of\n"
+    "                     the puzzle executable that will carry OUT (default: OUT's folder)\n";
 
 /// A fault in the manifest: the key at fault and, when a file is at fault, that file.
 class EManifest : public std::runtime_error {
@@ -139,6 +141,8 @@ public:
     }
     throw EManifest(Join(where, key), "expected a colour \"#RRGGBB\" or an integer");
   }
+
+  const fs::path &Folder() const { return FFolder; }
 
   /// The file named by o[key], relative to the manifest; required.
   std::string Path(const TJ &o, const char *key, const std::string &where) const {
@@ -237,7 +241,8 @@ public:
                             "wallpaper", "sounds", "play_order", "pieces", "time_limit", "options", "rotation",
                             "window", "icon", "menu", "start_actions", "exit_actions", "win_actions", "banners",
                             "banner_containers", "skins", "high_score_entry", "high_score_file", "splash",
-                            "about"});
+                            "about", "pages"});
+    Pages();
     if (TManifest::Find(r, "title"))
       P.Title.Title = Ansi(TManifest::Text(r, "title", "", ""), "title");
     FMaxSize = int(TManifest::Int(r, "max_size", "", 0, 65535, 0));
@@ -445,8 +450,18 @@ private:
     return {l, t, l + int(TManifest::Int(a, "width", w, 0, 100000, 0)), t + int(TManifest::Int(a, "height", w, 0, 100000, 0))};
   }
 
-  /// "command" and "parameters" of o into a script; no command: id none.
+  /// "command" and "parameters" of o into a script; no command: id none. "page" instead
+  /// of them shows a page of the pages folder (command 13).
   void Script(const TJ &o, const std::string &w, TScriptItem &script, int32_t none) {
+    if (const TJ *page = TManifest::Find(o, "page")) {
+      if (TManifest::Find(o, "command") || TManifest::Find(o, "parameters"))
+        throw EManifest(Join(w, "page"), "a page action takes no \"command\" or \"parameters\"");
+      const std::string text = PageRequest(*page, Join(w, "page"));
+      script.SetID(kShowPageCommand);
+      script.Parameter().Clear();
+      script.Parameter().Add(kScriptParamText, int32_t(text.size()), text.data());
+      return;
+    }
     script.SetID(int32_t(TManifest::Int(o, "command", w, -1, 0x7FFFFFFF, none)));
     script.Parameter().Clear();
     const TJ &params = TManifest::Array(o, "parameters", w);
@@ -470,7 +485,7 @@ private:
       throw EManifest(w, "menus nest too deeply");
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string nw = Index(w, i);
-      TManifest::Keys(list[i], nw, {"caption", "name", "popup", "visible", "command", "parameters", "children"});
+      TManifest::Keys(list[i], nw, {"caption", "name", "popup", "visible", "command", "parameters", "page", "children"});
       auto node = std::make_unique<TMenuExRec>();
       node->ID = FMenuIDs.Next();
       node->ParentID = parent;
@@ -494,9 +509,9 @@ private:
     const TJ &list = TManifest::Array(M.Root(), key, "");
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string w = Index(key, i);
-      TManifest::Keys(list[i], w, {"command", "parameters"});
-      if (!TManifest::Find(list[i], "command"))
-        throw EManifest(Join(w, "command"), "an action needs a command");
+      TManifest::Keys(list[i], w, {"command", "parameters", "page"});
+      if (!TManifest::Find(list[i], "command") && !TManifest::Find(list[i], "page"))
+        throw EManifest(Join(w, "command"), "an action needs a command or a page");
       Script(list[i], w, *action.AddScript(), -1);
     }
   }
@@ -718,11 +733,10 @@ private:
     const TJ &r = M.Root();
     if (const TJ *e = TManifest::Find(r, "high_score_entry")) {
       const std::string w = "high_score_entry";
-      TManifest::Keys(*e, w, {"html", "show_table", "width", "height"});
-      if (TManifest::Find(*e, "html")) {
-        const std::string path = M.Path(*e, "html", w);
-        const std::vector<uint8_t> html = M.Bytes(path, Join(w, "html"));
-        P.HighScoreEntry.Template.assign(html.begin(), html.end());
+      TManifest::Keys(*e, w, {"page", "show_table", "width", "height"});
+      if (TManifest::Find(*e, "page")) {
+        // The game looks the entry page up by name, as every other page.
+        P.HighScoreEntry.Template = PageName(TManifest::Text(*e, "page", w, ""), Join(w, "page"));
         P.HighScoreEntry.UseHtmlPage = 1;
       }
       P.HighScoreEntry.ShowTable = TManifest::Bool(*e, "show_table", w, false);
@@ -741,6 +755,64 @@ private:
     }
   }
 
+  /// "pages": the folder of HTML pages, copied by Pack under its own name.
+  void Pages() {
+    if (!TManifest::Find(M.Root(), "pages"))
+      return;
+    const std::string folder = M.Path(M.Root(), "pages", "");
+    std::error_code error;
+    if (!fs::is_directory(folder, error))
+      throw EManifest("pages", "expected a folder of HTML pages", folder);
+    PagesFolder = fs::path(folder);
+    if (!PagesFolder.has_filename())
+      PagesFolder = PagesFolder.parent_path();
+  }
+
+  /// A page name as the game resolves it: relative to the folder the pages are copied
+  /// into, so a page of the pages folder starts with that folder's name. Names that the
+  /// game takes unchanged (absolute, holding ":\\" or an address) are not checked.
+  std::string PageName(const std::string &utf8, const std::string &key) {
+    const std::string name = Ansi(utf8, key);
+    if (name.empty())
+      throw EManifest(key, "a page name is required");
+    const bool unchanged = name[0] == '/' || name.find(":\\") != std::string::npos ||
+                           name.find("://") != std::string::npos;
+    if (unchanged)
+      return name;
+    if (name.find(',') != std::string::npos)
+      throw EManifest(key, "a page name cannot hold a comma");
+    if (PagesFolder.empty())
+      throw EManifest(key, "names a page, but the manifest has no \"pages\" folder");
+    const fs::path page = fs::path(name).lexically_normal();
+    const auto first = page.begin();
+    if (first == page.end() || *first != PagesFolder.filename() ||
+        !fs::is_regular_file(PagesFolder.parent_path() / page))
+      throw EManifest(key, "is not a page of the pages folder (names start with \"" +
+                               PagesFolder.filename().string() + "/\")");
+    return name;
+  }
+
+  /// The text of a show-page script: "name" or "name,width,height".
+  std::string PageRequest(const TJ &page, const std::string &key) {
+    if (page.is_string())
+      return PageName(page.get<std::string>(), key);
+    TManifest::Keys(page, key, {"name", "width", "height"});
+    std::string text = PageName(TManifest::Text(page, "name", key, ""), Join(key, "name"));
+    const bool width = TManifest::Find(page, "width"), height = TManifest::Find(page, "height");
+    if (width != height)
+      throw EManifest(key, "\"width\" and \"height\" go together");
+    if (width)
+      text += "," + std::to_string(TManifest::Int(page, "width", key, 1, 100000, 0)) + "," +
+              std::to_string(TManifest::Int(page, "height", key, 1, 100000, 0));
+    return text;
+  }
+
+public:
+  /// The manifest's folder of pages; empty without one.
+  fs::path PagesFolder;
+
+private:
+  static constexpr int32_t kShowPageCommand = 13;
   const TManifest &M;
   TJigsawProject2 &P;
   int FMaxSize = 0;
@@ -769,8 +841,32 @@ void AppendBodyRecords(TMemoryStream &stream, const TMemoryStream &records) {
   stream.SetPosition(0);
 }
 
+/// Copies the folder of pages, under its own name, into the folder into (made when
+/// missing); files there of the same names are replaced. The number of files copied.
+int CopyPages(const fs::path &pages, const fs::path &into) {
+  const fs::path target = into / pages.filename();
+  std::error_code error;
+  fs::create_directories(target, error);
+  if (error)
+    throw std::runtime_error("cannot make the folder " + target.string() + ": " + error.message());
+  if (fs::equivalent(pages, target, error))
+    return 0; // packed in place: the pages are already where the game looks
+  int copied = 0;
+  for (const fs::directory_entry &entry : fs::recursive_directory_iterator(pages)) {
+    const fs::path to = target / fs::relative(entry.path(), pages);
+    if (entry.is_directory()) {
+      fs::create_directories(to);
+    } else if (entry.is_regular_file()) {
+      const std::vector<uint8_t> bytes = ReadFileBytes(entry.path().string());
+      WriteFileBytesSafely(to.string(), bytes.data(), bytes.size());
+      ++copied;
+    }
+  }
+  return copied;
+}
+
 int Run(const std::vector<std::string> &argv) {
-  const TToolArgs args(argv, {"-o", "--templates"}, {});
+  const TToolArgs args(argv, {"-o", "--templates", "--pages"}, {});
   if (args.Help()) {
     std::fputs(kUsage, stdout);
     return teDone;
@@ -802,6 +898,12 @@ int Run(const std::vector<std::string> &argv) {
   WriteFileBytesSafely(*out, written.Memory(), written.Bytes().size());
   std::printf("%s: %d pictures, %d wallpapers, %zu sounds, %lld bytes\n", out->c_str(), project.PictureCount(),
               project.WallpaperCount(), project.Sounds.size(), static_cast<long long>(written.Size()));
+  if (!packer.PagesFolder.empty()) {
+    const fs::path into = args.Value("--pages") ? fs::path(*args.Value("--pages"))
+                                                : fs::absolute(fs::path(*out)).parent_path();
+    const int copied = CopyPages(packer.PagesFolder, into);
+    std::printf("%s: %d pages and files\n", (into / packer.PagesFolder.filename()).string().c_str(), copied);
+  }
   return teDone;
 }
 
