@@ -77,14 +77,17 @@ void TfrmMain::LayoutFramed() {
   const TRect work = screen ? RectOf(screen->availableGeometry()) : TRect{0, 0, 800, 600};
   const TWindowLayout layout = FramedOrFullScreenLayout(FProject->WindowStyle, work, work);
   SetBorder(this, true);
-  // The bounds are the window's outer ones; the frame the window system puts around the
-  // client area is known once the window has been shown.
+  // The bounds are the window's outer ones. The frame the window system puts around the
+  // client area is known only once the window is on screen, so the window is also
+  // maximized: a window manager then fits it, frame and all, to the work area; without
+  // one the bounds hold as set.
   const QRect outer = frameGeometry(), inner = geometry();
   const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
                        outer.bottom() - inner.bottom());
   move(layout.Bounds.Left, layout.Bounds.Top);
   resize(std::max(layout.Bounds.Width() - frame.left() - frame.right(), 1),
          std::max(layout.Bounds.Height() - frame.top() - frame.bottom(), 1));
+  setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
   LayoutBanners(0);
   ActivateLayouts(this);
   GR32GraphicEngine().SetAlign(TAlign::alClient);
@@ -97,6 +100,7 @@ void TfrmMain::LayoutFullScreen() {
   const TWindowLayout layout = FramedOrFullScreenLayout(FProject->WindowStyle, whole, whole);
   statusBar()->hide();
   SetBorder(this, false);
+  setWindowState(windowState() & ~Qt::WindowMaximized);
   setGeometry(layout.Bounds.Left, layout.Bounds.Top, layout.Bounds.Width(), layout.Bounds.Height());
   LayoutBanners(0);
   // The clock item goes with the menu bar's items when the menus are built again.
@@ -135,6 +139,7 @@ bool TfrmMain::ApplySkinWindow(int32_t skinIndex) {
     default: break;
     }
   };
+  setWindowState(windowState() & ~Qt::WindowMaximized);
   const bool visible = isVisible();
   const auto applied = FSkinWindow.Apply(*FProject, skinIndex, this, FImageBack, std::move(actions));
   if (visible && !isVisible())

@@ -1,0 +1,169 @@
+#pragma once
+
+// A main window on a project of the test's own, with the desktop's services replaced:
+// message boxes and the shell are recorded, modal windows are answered as a player
+// would press their first button.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "uJigsawProject.h"
+#include "uPzPieceworks.h"
+#include "uPzQtHostServices.h"
+#include "uPzTemplateGenerator.h"
+#include "ufrmMain.h"
+
+namespace main_window_test {
+
+using Bytes = std::vector<uint8_t>;
+
+class TFakeDialogs : public IDialogs {
+public:
+  std::vector<std::string> Messages;
+  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned buttons) override {
+    Messages.push_back(text);
+    return (buttons & mbYes) ? TModalResult::mrYes : TModalResult::mrOk;
+  }
+  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+};
+
+class TFakeShell : public IShell {
+public:
+  std::vector<std::string> Opened;
+  std::string Exe, Documents;
+  bool Open(const std::string &target) override {
+    Opened.push_back(target);
+    return true;
+  }
+  std::string DocumentsFolder() override { return Documents; }
+  std::string TempFolder() override { return "/tmp/"; }
+  std::string OwnExecutablePath() override { return Exe; }
+};
+
+inline void WriteAll(const std::string &path, const Bytes &bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+/// The build folder: the tests lie in its tests/ folder.
+inline std::string BuildDir() {
+  return (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "..").string();
+}
+
+/// Runs the event loop until done() or the time is up; false when the time ran out.
+inline bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > timeoutMs)
+      return false;
+    QTest::qWait(10);
+  }
+  return true;
+}
+
+class MainWindowFixture : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // The library the project writer reads: the build's own, else a generated one.
+    Library() = (std::filesystem::path(BuildDir()) / kTemplateLibraryName).string();
+    if (!std::filesystem::exists(Library())) {
+      Library() = std::filesystem::temp_directory_path() / "pw_mainwindow_fixture_all.pzkt";
+      TPzJigsawPieceCollection library;
+      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
+      library.SaveToFile(Library());
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(FDir.isValid());
+    FShell.Documents = Path("");
+    FShell.Exe = Path("jigsaw"); // a program with nothing appended
+    WriteAll(FShell.Exe, Bytes(4096, 0x7F));
+    InstallQtHostServices(); // the game's timers need the main-thread hand-over
+    THostServices &services = HostServices();
+    FSavedShell = services.Shell;
+    FSavedDialogs = services.Dialogs;
+    services.Shell = &FShell;
+    services.Dialogs = &FDialogs;
+    QObject::connect(&FAnswerer, &QTimer::timeout, [this] {
+      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+      if (!dialog || !dialog->isVisible())
+        return;
+      Answered.push_back(dialog->windowTitle().toStdString());
+      if (!(OnModal && OnModal(dialog)))
+        dialog->done(1);
+    });
+    FAnswerer.start(10);
+  }
+
+  void TearDown() override {
+    FAnswerer.stop();
+    FForm.reset();
+    HostServices().Shell = FSavedShell;
+    HostServices().Dialogs = FSavedDialogs;
+  }
+
+  static std::string &Library() {
+    static std::string library;
+    return library;
+  }
+
+  std::string Path(const std::string &name) const { return FDir.filePath(QString::fromStdString(name)).toStdString(); }
+
+  /// An empty project that writes its edge templates from the test's library.
+  std::unique_ptr<TJigsawProject2> NewProject() {
+    auto project = std::make_unique<TJigsawProject2>(nullptr);
+    project->TemplateLibraryFile = Library();
+    project->Title.Title = "Window Jigsaw";
+    project->NoRotation = 1;
+    return project;
+  }
+
+  /// The window on the project, given as a project file on the command line.
+  TfrmMain &Start(TJigsawProject2 &project) {
+    TMemoryStream stream;
+    project.SaveToStream(stream);
+    WriteAll(Path("window.pzp"), stream.Bytes());
+    FForm = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("window.pzp"))});
+    FForm->FormCreate();
+    return *FForm;
+  }
+
+  /// The window of a puzzle executable: its own appended project.
+  TfrmMain &StartExecutable(const std::string &executable) {
+    FShell.Exe = executable;
+    FForm = std::make_unique<TfrmMain>(QStringList{});
+    FForm->FormCreate();
+    return *FForm;
+  }
+
+  QTemporaryDir FDir;
+  TFakeShell FShell;
+  TFakeDialogs FDialogs;
+  IShell *FSavedShell = nullptr;
+  IDialogs *FSavedDialogs = nullptr;
+  std::unique_ptr<TfrmMain> FForm;
+  QTimer FAnswerer;
+  /// Captions of the modal windows answered, in order.
+  std::vector<std::string> Answered;
+  /// Takes a modal window before it is answered; true when it closed the window itself.
+  std::function<bool(QDialog *)> OnModal;
+};
+
+} // namespace main_window_test
