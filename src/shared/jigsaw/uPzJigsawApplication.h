@@ -116,6 +116,7 @@ public:
   TPzGUIForm *PreviewWindow() const { return FPreviewWindow; }
   TPzGUIImage *PreviewImage() const { return FPreviewImage; }
   TPzJigsawPieceCollection &Generator() { return *FGenerator; }
+  /// The pieces CreatePieces cut, until CreateBoard hands them to the board.
   TPieces &Pieces() { return FPieces; }
   uint8_t GuideMode() const { return FGuideMode; }
   TColor GuideColor() const { return FGuideColor; }

@@ -1,5 +1,7 @@
 // The layers of the playing surface: wallpaper or grey background, guide image, board.
 
+#include <utility>
+
 #include "uJigsawProject.h"
 #include "uPzGUIAnimatedImage.h"
 #include "uPzGUIShapeControl.h"
@@ -87,7 +89,8 @@ void TPzCustomJigsawApplication::BuildGuide() {
 void TPzCustomJigsawApplication::CreateBoard() {
   FBoard = NewGUI<TPzJigsawBoard>(FRoot.get());
   const int columns = FGenerator->Columns(), rows = FGenerator->Rows();
-  FBoard->LoadPieces(FPieces, columns, rows);
+  // The board takes the pieces over: their sprites and shadows are held once.
+  FBoard->LoadPieces(std::move(FPieces), columns, rows);
   FBoard->SetSize(FPlayRect.Right - FPlayRect.Left, FPlayRect.Bottom - FPlayRect.Top);
   FBoard->MoveTo(FPlayRect.Left, FPlayRect.Top);
   FBoard->Project = FJigsawProject;

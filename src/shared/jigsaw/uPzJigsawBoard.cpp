@@ -1,6 +1,8 @@
 #include "uPzJigsawBoard.h"
 
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 #include "uPzGR32GraphicEngine.h"
 #include "uPzGUIApplicationIntf.h"
@@ -45,47 +47,70 @@ TPzThreadTimer &TPzCustomJigsawBoard::Timer() {
   return *FTimer;
 }
 
-void TPzCustomJigsawBoard::LoadPieces(const TPieces &pieces, int columns, int rows) {
+namespace {
+
+/// Fills dst from src as the board keeps a record: the place, edges and depths, its own
+/// grid position and no marks; the sprites and shadows of the rotations in use are copied
+/// from a const record and taken over from a movable one.
+template <class TSource> void TakeRecord(TPiece &dst, TSource &src, int col, int row, int kinds) {
+  dst.LeftEdge = src.LeftEdge;
+  dst.TopEdge = src.TopEdge;
+  dst.RightEdge = src.RightEdge;
+  dst.BottomEdge = src.BottomEdge;
+  dst.X = src.X;
+  dst.Y = src.Y;
+  dst.HomeX = src.HomeX;
+  dst.HomeY = src.HomeY;
+  dst.StartX = src.StartX;
+  dst.StartY = src.StartY;
+  dst.Width = src.Width;
+  dst.Height = src.Height;
+  dst.Rotation = src.Rotation;
+  dst.StartRotation = src.StartRotation;
+  dst.Joined = src.Joined;
+  dst.TopDepth = src.TopDepth;
+  dst.RightDepth = src.RightDepth;
+  dst.BottomDepth = src.BottomDepth;
+  dst.LeftDepth = src.LeftDepth;
+  dst.ShadowPixels = src.ShadowPixels;
+  dst.Col = col;
+  dst.Row = row;
+  dst.Marked = 0;
+  dst.InGroup = 0;
+  dst.Rotating = 0;
+  for (size_t k = 0; k < size_t(kinds); ++k) {
+    if constexpr (std::is_const_v<TSource>) {
+      dst.Sprites[k] = src.Sprites[k];
+      dst.Shadows[k] = src.Shadows[k];
+    } else {
+      dst.Sprites[k] = std::move(src.Sprites[k]);
+      dst.Shadows[k] = std::move(src.Shadows[k]);
+    }
+    dst.SpriteSizes[k] = src.SpriteSizes[k];
+  }
+}
+
+} // namespace
+
+template <class TSource> void TPzCustomJigsawBoard::TakePieces(TSource &pieces, int columns, int rows) {
   FreePieces();
   FColumns = columns;
   FRows = rows;
   FPieces.assign(size_t(std::max(rows, 0)), std::vector<TPiece>(size_t(std::max(columns, 0))));
+  const int kinds = NoRotation ? 1 : 4;
   for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < columns; ++c) {
-      const TPiece &src = pieces[size_t(r)][size_t(c)];
-      TPiece &p = FPieces[size_t(r)][size_t(c)];
-      p.LeftEdge = src.LeftEdge;
-      p.TopEdge = src.TopEdge;
-      p.RightEdge = src.RightEdge;
-      p.BottomEdge = src.BottomEdge;
-      p.X = src.X;
-      p.Y = src.Y;
-      p.HomeX = src.HomeX;
-      p.HomeY = src.HomeY;
-      p.StartX = src.StartX;
-      p.StartY = src.StartY;
-      p.Width = src.Width;
-      p.Height = src.Height;
-      p.Rotation = src.Rotation;
-      p.StartRotation = src.StartRotation;
-      p.Joined = src.Joined;
-      p.TopDepth = src.TopDepth;
-      p.RightDepth = src.RightDepth;
-      p.BottomDepth = src.BottomDepth;
-      p.LeftDepth = src.LeftDepth;
-      p.ShadowPixels = src.ShadowPixels;
-      p.Col = c;
-      p.Row = r;
-      p.Marked = 0;
-      p.InGroup = 0;
-      p.Rotating = 0;
-      const int kinds = NoRotation ? 1 : 4;
-      for (int k = 0; k < kinds; ++k) {
-        p.Sprites[size_t(k)] = src.Sprites[size_t(k)];
-        p.SpriteSizes[size_t(k)] = src.SpriteSizes[size_t(k)];
-        p.Shadows[size_t(k)] = src.Shadows[size_t(k)];
-      }
-    }
+    for (int c = 0; c < columns; ++c)
+      TakeRecord(FPieces[size_t(r)][size_t(c)], pieces[size_t(r)][size_t(c)], c, r, kinds);
+}
+
+void TPzCustomJigsawBoard::LoadPieces(const TPieces &pieces, int columns, int rows) {
+  TakePieces(pieces, columns, rows);
+}
+
+void TPzCustomJigsawBoard::LoadPieces(TPieces &&pieces, int columns, int rows) {
+  TakePieces(pieces, columns, rows);
+  // What is left of the records holds no pixels; the caller gets nothing half-moved.
+  pieces.clear();
 }
 
 void TPzCustomJigsawBoard::FreePieces() {

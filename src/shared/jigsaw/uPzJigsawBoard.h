@@ -28,8 +28,9 @@ constexpr int32_t kBoardSnap = 102;
 constexpr int32_t kBoardWinNotify = 0xFFFE;
 constexpr int32_t kBoardWin = 107;
 
-/// The playing area: holds deep copies of one picture's pieces, draws them and lets the
-/// player drag, rotate, mark and drop them so that they snap to their grid neighbours.
+/// The playing area: holds one picture's pieces (copies, or the records handed over), draws
+/// them and lets the player drag, rotate, mark and drop them so that they snap to their grid
+/// neighbours.
 class TPzCustomJigsawBoard : public TPzAppControlLayerItem {
 public:
   using TPzAppControlLayerItem::TPzAppControlLayerItem;
@@ -68,6 +69,9 @@ public:
 
   /// Replaces the grid with deep copies of the records.
   void LoadPieces(const TPieces &pieces, int columns, int rows);
+  /// Replaces the grid with the records, taking over their sprites and shadows instead of
+  /// copying them; pieces is left empty.
+  void LoadPieces(TPieces &&pieces, int columns, int rows);
 
   // ---- settings ----
   TPzCustomJigsawProject *Project = nullptr;
@@ -130,6 +134,7 @@ public:
   TPiece *PieceAt(int x, int y);
 
 protected:
+  template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);
   void Notify(int32_t wParam, int32_t lParam);
   void ShowPopup(int x, int y);
   void StartRotation(TPiece &piece, int mx, int my);

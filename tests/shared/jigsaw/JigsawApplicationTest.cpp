@@ -182,7 +182,7 @@ TEST_F(JigsawApplicationTest, ARestoredGameTakesLevelTimeAndPiecesAndShadowsJoin
   saved.Rows = 3;
   saved.Level = 0;
   saved.ElapsedTime = 77;
-  for (const auto &row : App->Pieces())
+  for (const auto &row : App->Board()->Pieces())
     for (const TPiece &piece : row)
       saved.Records.push_back(PieceRecordOf(piece));
   saved.Records[0].Joined = 1;
@@ -379,7 +379,10 @@ TEST_F(JigsawApplicationTest, TheBoardTakesThePlayRectAndTheProjectsSettings) {
   EXPECT_TRUE(board.Prepared());
   EXPECT_EQ(board.Application(), App.get());
   EXPECT_EQ(App->Root()->IndexOfChild(&board), 0);
-  for (const auto &row : App->Pieces())
+  // The board holds the pieces; the application keeps none of their pixels.
+  EXPECT_TRUE(App->Pieces().empty());
+  ASSERT_EQ(board.Pieces().size(), size_t(board.Rows()));
+  for (const auto &row : board.Pieces())
     for (const TPiece &piece : row) {
       EXPECT_GE(piece.X, 0);
       EXPECT_LT(piece.X, 300);

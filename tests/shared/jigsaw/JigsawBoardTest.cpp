@@ -19,6 +19,72 @@ TEST_F(BoardTest, LoadPiecesMakesOwnCopiesAndPrepareOrdersColumnByColumn) {
   EXPECT_EQ(Board->Magnet, 6);
 }
 
+TEST_F(BoardTest, LoadPiecesCopiesFromConstRecordsAndTakesOverMovedOnes) {
+  // Records as the sprite builder hands them out: turned, marked, at another grid place.
+  TPieces source = Board->Pieces();
+  for (auto &row : source)
+    for (TPiece &p : row) {
+      p.Marked = 1;
+      p.InGroup = 1;
+      p.Col = 7;
+      p.X += 3;
+      p.Rotation = 2;
+      p.Shadows[0].assign(size_t(p.Width) * size_t(p.Height), Color32(0, 0, 0, 90));
+    }
+  ASSERT_TRUE(source[1][2].HasSprite(0));
+  const TPieces expected = source;
+
+  struct Case {
+    const char *name;
+    bool move;
+  };
+  for (const Case &k : {Case{"copy", false}, Case{"move", true}}) {
+    SCOPED_TRACE(k.name);
+    TPieces records = source;
+    const uint8_t *spritePixels = records[1][2].Sprites[0].data();
+    const TColor32 *shadowPixels = records[1][2].Shadows[0].data();
+    Board->Stop();
+    if (k.move)
+      Board->LoadPieces(std::move(records), 3, 3);
+    else
+      Board->LoadPieces(static_cast<const TPieces &>(records), 3, 3);
+    ASSERT_EQ(Board->Columns(), 3);
+    ASSERT_EQ(Board->Rows(), 3);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c) {
+        const TPiece &want = expected[size_t(r)][size_t(c)];
+        const TPiece &got = Board->Piece(c, r);
+        EXPECT_EQ(got.Col, c);
+        EXPECT_EQ(got.Row, r);
+        EXPECT_EQ(got.Marked, 0);
+        EXPECT_EQ(got.InGroup, 0);
+        EXPECT_EQ(got.X, want.X);
+        EXPECT_EQ(got.Y, want.Y);
+        EXPECT_EQ(got.Rotation, 2);
+        EXPECT_EQ(got.HomeX, want.HomeX);
+        EXPECT_EQ(got.LeftEdge, want.LeftEdge);
+        EXPECT_EQ(got.BottomDepth, want.BottomDepth);
+        EXPECT_EQ(got.ShadowPixels, want.ShadowPixels);
+        EXPECT_EQ(got.Sprites, want.Sprites);
+        EXPECT_EQ(got.SpriteSizes, want.SpriteSizes);
+        EXPECT_EQ(got.Shadows, want.Shadows);
+      }
+    const TPiece &held = Board->Piece(2, 1);
+    if (k.move) {
+      // The very buffers are held, not copies of them, and the source keeps nothing.
+      EXPECT_EQ(held.Sprites[0].data(), spritePixels);
+      EXPECT_EQ(held.Shadows[0].data(), shadowPixels);
+      EXPECT_TRUE(records.empty());
+    } else {
+      EXPECT_NE(held.Sprites[0].data(), spritePixels);
+      EXPECT_NE(held.Shadows[0].data(), shadowPixels);
+      ASSERT_EQ(records.size(), 3u);
+      EXPECT_EQ(records[1][2].Sprites, expected[1][2].Sprites);
+      EXPECT_EQ(records[1][2].Marked, 1);
+    }
+  }
+}
+
 TEST_F(BoardTest, DropSnapsWithinMagnetOnly) {
   struct Case {
     int ox, oy;
