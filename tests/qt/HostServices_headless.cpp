@@ -169,7 +169,22 @@ protected:
   QStringList FFilters;
 };
 
-TEST_F(QtFileDialogs, SaveDialogAddsTheSharedDefaultExtensionToABareName) {
+TEST(QtDialogs, SaveSuffixComesFromAFilterOfOneExtension) {
+  const std::pair<const char *, const char *> cases[] = {
+      {"Windows Bitmap (*.bmp)", "bmp"},
+      {"Jigsaw Saved Data (*.jsw)", "jsw"},
+      {"Windows Executable (*.exe)", "exe"},
+      {"Pictures (*.bmp *.jpg)", "jsw"},
+      {"Everything (*)", "jsw"},
+      {"Backups (*.b?k)", "jsw"},
+      {"(*.)", "jsw"},
+      {"No pattern", "jsw"},
+  };
+  for (const auto &[filter, suffix] : cases)
+    EXPECT_EQ(SaveSuffixOfFilter(filter, "jsw"), QString(suffix)) << filter;
+}
+
+TEST_F(QtFileDialogs, SaveDialogAddsTheChosenKindsExtensionToABareName) {
   std::string name;
   int index = 1;
   Answer("game");
@@ -179,16 +194,33 @@ TEST_F(QtFileDialogs, SaveDialogAddsTheSharedDefaultExtensionToABareName) {
   EXPECT_EQ(FTitle, "Save Jigsaw Data");
   EXPECT_EQ(FDefaultSuffix, "jsw");
 
-  // The extension stays "jsw" for every use; a typed extension is kept.
+  // A picture gets the extension of the kind chosen, also after switching kinds.
+  const std::string pictures = "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|";
   name.clear();
-  Answer("picture.bmp", "JPEG Image (*.jpg)");
-  ASSERT_TRUE(FDialogs.SaveFileDialog("Save Picture",
-                                      "Windows Bitmap (*.bmp)|*.bmp|JPEG Image (*.jpg)|*.jpg|",
-                                      name, index));
+  Answer("picture");
+  ASSERT_TRUE(FDialogs.SaveFileDialog("Save Picture", pictures, name, index));
   EXPECT_EQ(name, FDir.filePath("picture.bmp").toStdString());
+  EXPECT_EQ(FDefaultSuffix, "bmp");
+  name.clear();
+  Answer("picture", "JPEG Image (*.jpg)");
+  ASSERT_TRUE(FDialogs.SaveFileDialog("Save Picture", pictures, name, index));
+  EXPECT_EQ(name, FDir.filePath("picture.jpg").toStdString());
   EXPECT_EQ(index, 2) << "the chosen filter, counted from 1";
   EXPECT_EQ(FFilters, QStringList({"Windows Bitmap (*.bmp)", "JPEG Image (*.jpg)"}));
-  EXPECT_EQ(FDefaultSuffix, "jsw");
+
+  // A typed extension is kept.
+  name.clear();
+  index = 1;
+  Answer("picture.bmp", "JPEG Image (*.jpg)");
+  ASSERT_TRUE(FDialogs.SaveFileDialog("Save Picture", pictures, name, index));
+  EXPECT_EQ(name, FDir.filePath("picture.bmp").toStdString());
+
+  // A filter of several extensions falls back on the shared one.
+  name.clear();
+  index = 1;
+  Answer("mixed");
+  ASSERT_TRUE(FDialogs.SaveFileDialog("Save", "Pictures (*.bmp;*.jpg)|*.bmp;*.jpg", name, index));
+  EXPECT_EQ(name, FDir.filePath("mixed.jsw").toStdString());
 }
 
 TEST_F(QtFileDialogs, OpenDialogGivesTheChosenFileAndCancelGivesNothing) {

@@ -26,7 +26,34 @@ QMessageBox::Icon IconOf(TMsgDlgType type) {
   return QMessageBox::NoIcon;
 }
 
+/// The file dialog whose save adds the extension of the filter entry chosen last to a
+/// name typed without one, so that a picture or a program is not named like a saved game.
+class TPzFileDialog : public QFileDialog {
+public:
+  using QFileDialog::QFileDialog;
+  QString Fallback;
+
+  void accept() override {
+    if (acceptMode() == QFileDialog::AcceptSave)
+      setDefaultSuffix(SaveSuffixOfFilter(selectedNameFilter(), Fallback));
+    QFileDialog::accept();
+  }
+};
+
 } // namespace
+
+QString SaveSuffixOfFilter(const QString &nameFilter, const QString &fallback) {
+  const qsizetype open = nameFilter.lastIndexOf(u'('), close = nameFilter.lastIndexOf(u')');
+  if (open < 0 || close < open)
+    return fallback;
+  const QStringList patterns = nameFilter.mid(open + 1, close - open - 1).split(u' ', Qt::SkipEmptyParts);
+  if (patterns.size() != 1 || !patterns[0].startsWith("*."))
+    return fallback;
+  const QString suffix = patterns[0].mid(2);
+  if (suffix.isEmpty() || suffix.contains(u'*') || suffix.contains(u'?') || suffix.contains(u'['))
+    return fallback;
+  return suffix;
+}
 
 TModalResult TPzQtDialogs::MessageBox(const std::string &text, const std::string &caption,
                                       TMsgDlgType type, unsigned buttons) {
@@ -93,7 +120,7 @@ bool TPzQtDialogs::SaveFileDialog(const std::string &title, const std::string &f
 
 bool TPzQtDialogs::FileDialog(bool save, const std::string &title, const std::string &filter,
                               std::string &fileName, int &filterIndex) {
-  QFileDialog dialog(ParentOf(Owner), QString::fromStdString(title));
+  TPzFileDialog dialog(ParentOf(Owner), QString::fromStdString(title));
   dialog.setOption(QFileDialog::DontUseNativeDialog, UseQtFileDialogs);
   dialog.setSizeGripEnabled(true);
   const QStringList nameFilters = QtNameFilters(filter).split(";;", Qt::SkipEmptyParts);
@@ -105,7 +132,8 @@ bool TPzQtDialogs::FileDialog(bool save, const std::string &title, const std::st
   if (save) {
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(QString::fromStdString(DefaultExtension));
+    dialog.Fallback = QString::fromStdString(DefaultExtension);
+    dialog.setDefaultSuffix(SaveSuffixOfFilter(dialog.selectedNameFilter(), dialog.Fallback));
   } else {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

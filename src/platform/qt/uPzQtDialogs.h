@@ -15,12 +15,13 @@ public:
                           TMsgDlgType type, unsigned buttons) override;
   bool OpenFileDialog(const std::string &title, const std::string &filter,
                       std::string &fileName, int &filterIndex) override;
-  /// The save dialog asks before overwriting and adds DefaultExtension to a name typed
-  /// without one.
+  /// The save dialog asks before overwriting and adds the extension of the chosen filter
+  /// entry to a name typed without one (DefaultExtension when the entry names no single
+  /// extension).
   bool SaveFileDialog(const std::string &title, const std::string &filter,
                       std::string &fileName, int &filterIndex) override;
 
-  /// The shared save dialog's default extension, kept for every use.
+  /// The save dialog's extension for filter entries that name no single extension.
   std::string DefaultExtension = "jsw";
   /// Parent of the boxes; the active window when null.
   QWidget *Owner = nullptr;
@@ -31,6 +32,10 @@ private:
   bool FileDialog(bool save, const std::string &title, const std::string &filter,
                   std::string &fileName, int &filterIndex);
 };
+
+/// The extension a save under a Qt name filter gets: "bmp" for "Windows Bitmap (*.bmp)";
+/// fallback for a filter of several or wildcard patterns.
+QString SaveSuffixOfFilter(const QString &nameFilter, const QString &fallback);
 
 /// "Text|*.a;*.b|Other|*.c" as Qt name filters "Text (*.a *.b);;Other (*.c)"; a trailing
 /// "|" and an empty description are allowed.
