@@ -4,7 +4,6 @@
 #include <QDir>
 
 #include <cstdlib>
-#include <string>
 
 #include <unistd.h>
 
@@ -24,13 +23,34 @@ bool HasRenderNode() {
 
 } // namespace
 
-void PrepareWebEngine() {
-  const char *current = std::getenv("QTWEBENGINE_CHROMIUM_FLAGS");
+TWebEngineStart WebEngineStart(bool root, bool renderNode,
+                               const std::function<const char *(const char *)> &getEnv) {
+  TWebEngineStart start;
+  const char *current = getEnv("QTWEBENGINE_CHROMIUM_FLAGS");
   std::string flags = current ? current : "";
-  if (geteuid() == 0)
+  if (root)
     AddFlag(flags, "--no-sandbox");
-  if (!HasRenderNode())
+  if (!renderNode)
     AddFlag(flags, "--disable-gpu");
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  start.Environment.emplace_back("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+  if (renderNode) {
+    start.ShareOpenGLContexts = true;
+    return start;
+  }
+  // The browser library asks for a shared OpenGL context when the application object is
+  // made; without OpenGL in the window system plugin that request costs nothing.
+  if (!getEnv("QT_XCB_GL_INTEGRATION"))
+    start.Environment.emplace_back("QT_XCB_GL_INTEGRATION", "none");
+  if (!getEnv("QT_QUICK_BACKEND"))
+    start.Environment.emplace_back("QT_QUICK_BACKEND", "software");
+  return start;
+}
+
+void PrepareWebEngine() {
+  const TWebEngineStart start =
+      WebEngineStart(geteuid() == 0, HasRenderNode(), [](const char *name) { return std::getenv(name); });
+  for (const auto &[name, value] : start.Environment)
+    setenv(name.c_str(), value.c_str(), 1);
+  if (start.ShareOpenGLContexts)
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
