@@ -1,9 +1,12 @@
 #!/bin/bash
 # Peak memory of the demo game: starts <build>/QuellmoraJigsaw under a virtual X
-# server, picks a picture in the choose-picture dialog (End = the last picture, the
-# level-5 Dragonfly; Home = the first), waits until the game has settled and prints
+# server, picks a picture on the start page or in the choose-picture dialog (End = the
+# last picture, the level-5 Dragonfly; Home = the first), waits until the game has
+# settled and prints
 # VmHWM/VmRSS at the dialog and in the game plus the game's resident memory grouped
-# by mapping (kB; private dirty in brackets).
+# by mapping (kB; private dirty in brackets). Also times the start (process start to the
+# dialog on screen) and the game (the key that chooses the picture to the game window on
+# screen), polled every 20 ms.
 #
 #   bench/game_memory.sh [BUILD_DIR] [KEY]      e.g. bench/game_memory.sh build End
 #   SMAPS_OUT=/tmp/game.smaps keeps the game's full /proc/<pid>/smaps.
@@ -23,6 +26,8 @@ if [ -z "${GAME_MEMORY_INNER:-}" ]; then
 fi
 
 LOG=$(mktemp /tmp/game_memory.XXXXXX.log)
+now_ms() { date +%s%3N; }
+STARTED=$(now_ms)
 "$APP" >"$LOG" 2>&1 &
 PID=$!
 cleanup() { kill "$PID" 2>/dev/null; sleep 1; kill -9 "$PID" 2>/dev/null; rm -f "$LOG"; }
@@ -55,19 +60,44 @@ groups() {
     }' "$1"
 }
 
-# Wait for the choose-picture dialog.
-xdotool search --sync --onlyvisible --name "Choose Image to Play" >/dev/null 2>&1 &
-WAITER=$!
-for _ in $(seq 1 60); do
-  kill -0 "$WAITER" 2>/dev/null || break
-  kill -0 "$PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
-  sleep 0.5
-done
-if kill "$WAITER" 2>/dev/null; then echo "the choose-picture dialog did not show" >&2; exit 1; fi
-sleep 2
-echo "dialog: VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
+# Names of the visible windows, one a line.
+visible() {
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do xdotool getwindowname "$w" 2>/dev/null; done
+}
 
-xdotool key "$KEY"; sleep 0.5; xdotool key Return
+# Wait for the start page or the choose-picture dialog.
+DIALOG="Choose Image to Play"
+PAGE="Choose a Picture"
+SHOWN=""
+for _ in $(seq 1 1500); do
+  kill -0 "$PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
+  FIRST=$(visible | grep -x -e "$DIALOG" -e "$PAGE" | head -n 1)
+  if [ -n "$FIRST" ]; then SHOWN=$(now_ms); break; fi
+  sleep 0.02
+done
+[ -n "$SHOWN" ] || { echo "neither the start page nor the choose-picture dialog showed" >&2; exit 1; }
+sleep 2
+echo "dialog: VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads) ($FIRST)"
+
+if [ "$FIRST" = "$PAGE" ]; then
+  # The page's picture links come first in the tab order, nine of them.
+  TABS=1; [ "$KEY" = End ] && TABS=9
+  for _ in $(seq 1 "$TABS"); do xdotool key Tab; sleep 0.05; done
+  sleep 0.5
+else
+  xdotool key "$KEY"; sleep 0.5
+fi
+CHOSEN=$(now_ms)
+xdotool key Return
+# The game window: the first visible window that is neither the dialog nor the progress
+# window.
+PLAYING=""
+for _ in $(seq 1 1500); do
+  if visible | grep -vx -e "$DIALOG" -e "$PAGE" -e "Creating Pieces Data..." | grep -q .; then
+    PLAYING=$(now_ms); break
+  fi
+  sleep 0.02
+done
 
 # The game has settled when the resident size stays put for three seconds.
 last=0; steady=0
@@ -79,6 +109,7 @@ for _ in $(seq 1 120); do
   last=$now
   [ $steady -ge 3 ] && break
 done
+echo "start:  $((SHOWN - STARTED)) ms to the dialog; game: ${PLAYING:+$((PLAYING - CHOSEN)) ms to the game window}"
 echo "game:   VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
 SNAP=$(mktemp /tmp/game_memory.XXXXXX.smaps)
 cat "/proc/$PID/smaps" >"$SNAP"
