@@ -173,6 +173,9 @@ void TfrmMain::tbxOpenFromProjectClick() {
     LoadSavedGame(fileName);
   } catch (const std::exception &error) {
     Box(error.what(), windowTitle(), TMsgDlgType::mtError);
+    // The window was hidden while the pieces were made: it is not left hidden.
+    if (!FTerminated && !isVisible())
+      show();
   }
 }
 
