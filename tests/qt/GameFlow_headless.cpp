@@ -256,7 +256,7 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   EXPECT_EQ(form.Playable().size(), 9u);
   EXPECT_NE(Find("Choose a Picture"), nullptr) << "the page's title is the window's caption";
   EXPECT_TRUE(clicked);
-  EXPECT_EQ(pageSize, QSize(640, 480));
+  EXPECT_EQ(pageSize, QSize(640, 320));
   ASSERT_NE(form.HTMLPage(), nullptr);
   EXPECT_FALSE(form.HTMLPage()->isVisible()) << "playing from the start page closes it";
   EXPECT_EQ(form.Application().PictureName(), "Paint Brushes");

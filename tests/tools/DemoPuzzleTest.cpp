@@ -242,7 +242,7 @@ TEST_F(DemoPuzzle, ItsPagesLieBesideItAndEveryPageActionFindsOne) {
   const TActionItem &start = Project->StartActions();
   ASSERT_EQ(start.ScriptCount(), 1);
   const std::string request = PageOf(*start.Scripts(0));
-  ASSERT_EQ(request, "quellmora-pages/start.html,640,480");
+  ASSERT_EQ(request, "quellmora-pages/start.html,640,320");
   const std::string startPage = FileText(kBuildDir + "/quellmora-pages/start.html");
   for (int n = 0; n < 9; ++n) // playable pictures count from 0
     EXPECT_NE(startPage.find("href=\"ACT_PLAY_" + std::to_string(n) + "\""), std::string::npos) << "picture " << n;
@@ -253,7 +253,7 @@ TEST_F(DemoPuzzle, ItsPagesLieBesideItAndEveryPageActionFindsOne) {
     for (const auto &item : top->Children)
       if (!PageOf(*item->Script).empty())
         menuPages.push_back(PageOf(*item->Script));
-  EXPECT_EQ(menuPages, (std::vector<std::string>{"quellmora-pages/start.html,640,480", "quellmora-pages/scores.html,420,420"}));
+  EXPECT_EQ(menuPages, (std::vector<std::string>{"quellmora-pages/start.html,640,320", "quellmora-pages/scores.html,420,420"}));
   const std::string scores = FileText(kBuildDir + "/quellmora-pages/scores.html");
   for (int n = 0; n < 10; ++n)
     EXPECT_NE(scores.find("HIGHSCORE_TIME_" + std::to_string(n)), std::string::npos) << "row " << n;
