@@ -30,11 +30,12 @@ project_of() {
   [ -n "$offset" ] && [ -n "$size" ] || return 1
   tail -c +"$((offset + 1))" "$1" | head -c "$size"
 }
-same_project() { cmp -s <(project_of "$1") "$build/demo/demo.pzprj"; }
+# same_project PROGRAM [PROJECT]: PROGRAM carries PROJECT (the first demo's by default).
+same_project() { cmp -s <(project_of "$1") "${2:-$build/demo/demo.pzprj}"; }
 
 games=() pages=(pieceworks)
 [ "$qt" = qt ] && games+=(jigsaw) && pages+=(jigsaw)
-[ "$demo" = demo ] && games+=(QuellmoraJigsaw)
+[ "$demo" = demo ] && games+=(QuellmoraJigsaw QuellmoraJigsawSkinned)
 
 # An installation under PREFIX into $root/NAME, checked file by file.
 check_tree() {
@@ -66,6 +67,18 @@ check_tree() {
   if [ "$demo" = demo ]; then
     # The installed demo puzzle holds the same project as the one the build plays.
     same_project "$top/$programs/QuellmoraJigsaw" || fail "$prefix: the installed demo puzzle holds another project"
+    same_project "$top/$programs/QuellmoraJigsawSkinned" "$build/demo-skin/demo-skin.pzprj" ||
+      fail "$prefix: the installed skinned demo puzzle holds another project"
+    local skinned=$top/$datadir/applications/quellmora-jigsaw-skinned.desktop
+    if [ -f "$skinned" ]; then
+      grep -qx 'Exec=QuellmoraJigsawSkinned' "$skinned" || fail "$prefix: skinned demo's desktop entry starts another program"
+      if command -v desktop-file-validate >/dev/null; then
+        desktop-file-validate "$skinned" >/dev/null 2>&1 || fail "$prefix: skinned demo's desktop entry invalid"
+      fi
+    else
+      fail "$prefix: no desktop entry of the skinned demo"
+    fi
+    [ -s "$top/$datadir/doc/pieceworks/CREDITS.skinned.md" ] || fail "$prefix: no credits of the skinned demo"
     # Its pages beside it, as the build packed them: the game looks there for them.
     check "$prefix: the demo puzzle's pages are not beside it as built" \
       diff -r "$build/quellmora-pages" "$top/$programs/quellmora-pages"
@@ -143,7 +156,8 @@ check_tree /opt/pieceworks opt
 # `package`): its control data and the same layout under /usr.
 deb=$(ls -t "$build"/pieceworks_"$version"-*_*.deb 2>/dev/null | head -n 1)
 stale=
-for built in "$build/pieceworks" "$build/jigsaw" "$build/install-stage/QuellmoraJigsaw"; do
+for built in "$build/pieceworks" "$build/jigsaw" "$build/install-stage/QuellmoraJigsaw" \
+  "$build/install-stage/QuellmoraJigsawSkinned"; do
   [ -n "$deb" ] && [ -e "$built" ] && [ "$deb" -ot "$built" ] && stale=$built
 done
 if [ -n "$stale" ]; then
@@ -182,8 +196,8 @@ elif [ -n "$deb" ]; then
     grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
   done
   if [ "$demo" = demo ]; then
-    for expect in ./usr/share/doc/pieceworks/CREDITS.md \
-      ./usr/share/applications/quellmora-jigsaw.desktop \
+    for expect in ./usr/share/doc/pieceworks/CREDITS.md ./usr/share/doc/pieceworks/CREDITS.skinned.md \
+      ./usr/share/applications/quellmora-jigsaw.desktop ./usr/share/applications/quellmora-jigsaw-skinned.desktop \
       ./usr/share/icons/hicolor/48x48/apps/quellmora-jigsaw.png \
       ./usr/share/icons/hicolor/256x256/apps/quellmora-jigsaw.png; do
       grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
@@ -199,6 +213,8 @@ elif [ -n "$deb" ]; then
   if [ "$demo" = demo ]; then
     same_project "$unpacked/usr/libexec/pieceworks/QuellmoraJigsaw" ||
       fail "package: the demo puzzle holds another project"
+    same_project "$unpacked/usr/libexec/pieceworks/QuellmoraJigsawSkinned" "$build/demo-skin/demo-skin.pzprj" ||
+      fail "package: the skinned demo puzzle holds another project"
   fi
 else
   echo "no pieceworks_$version-*.deb in $build: package checks skipped (build it with cpack -G DEB)"
