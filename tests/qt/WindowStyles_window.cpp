@@ -48,6 +48,13 @@ TEST_F(WindowStylesOnScreen, TheFramedWindowCoversTheWorkAreaWithTheBannerInItsS
   EXPECT_EQ(shot.pixel(centre), 0xFFD02020u);
   EXPECT_EQ(shot.pixel(centre.x() - 102, centre.y()), 0xFFABABABu);
   EXPECT_EQ(shot.pixel(centre.x() + 102, centre.y()), 0xFFABABABu);
+
+  // The next game lays the window out again the same way.
+  form.NewGame();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  QTest::qWait(300);
+  EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  EXPECT_EQ(strip->height(), 44);
 }
 
 TEST_F(WindowStylesOnScreen, TheSkinnedDemoShowsItsShapeButtonsClockAndBanner) {
