@@ -97,12 +97,18 @@ protected:
     TEngineTest::TearDown();
   }
 
-  /// The device of the sound event's player, or null when it has none.
+  /// The device of the sound event's player, or null when it has none (a sound gets its
+  /// player when it first plays).
   static TFakeMediaDevice *DeviceOf(TPzSoundEventCollection &sounds, int32_t eventID) {
     TPzSoundEventItem *item = sounds.Find(eventID);
     if (!item || !item->MediaPlayer())
       return nullptr;
     return static_cast<TFakeMediaDevice *>(item->MediaPlayer()->Device());
+  }
+  /// The mode of the sound event's device; mpNotReady for a sound that never played.
+  static TMediaMode ModeOf(TPzSoundEventCollection &sounds, int32_t eventID) {
+    TFakeMediaDevice *device = DeviceOf(sounds, eventID);
+    return device ? device->Mode() : TMediaMode::mpNotReady;
   }
 
   /// A stand-in for the main window, as the parent of the media players.

@@ -125,9 +125,9 @@ protected:
 
 TEST_F(GamesApplicationTest, EveryStateChangeIsAnnouncedOnceAndTheMusicFollows) {
   PrepareWithMusic();
-  TFakeMediaDevice *music = DeviceOf(App->Sounds(), 1);
-  ASSERT_NE(music, nullptr);
   TPzSoundEventItem *item = App->Sounds().Find(1);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(DeviceOf(App->Sounds(), 1), nullptr) << "the music is opened when it first plays";
 
   struct TStep {
     const char *Name;
@@ -149,7 +149,7 @@ TEST_F(GamesApplicationTest, EveryStateChangeIsAnnouncedOnceAndTheMusicFollows) 
     (App.get()->*step.Op)();
     expected.push_back(step.State);
     EXPECT_EQ(App->State(), step.State) << step.Name;
-    EXPECT_EQ(music->Mode(), step.Mode) << step.Name;
+    EXPECT_EQ(ModeOf(App->Sounds(), 1), step.Mode) << step.Name;
     EXPECT_EQ(item->Looping(), step.Looping) << step.Name;
     EXPECT_EQ(App->TickTimer().Enabled(), step.State == kAppRunning) << step.Name;
   }
@@ -239,7 +239,7 @@ TEST_F(GamesApplicationTest, MessageTablePlaysClosesAndSetsTheCursor) {
   send(kAppCloseMainWindow, 27);
   send(kAppSetCursor, -21);
   send(77, 102);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 102)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_EQ(ModeOf(App->Sounds(), 102), TMediaMode::mpPlaying);
   EXPECT_FALSE(App->Sounds().Find(102)->Looping());
   EXPECT_TRUE(App->Sounds().Find(107)->Looping());
   EXPECT_EQ(closes, 1);
@@ -249,8 +249,8 @@ TEST_F(GamesApplicationTest, MessageTablePlaysClosesAndSetsTheCursor) {
   App->Start();
   send(kAppPlaySoundOnce, 102);
   App->Pause();
-  EXPECT_EQ(DeviceOf(App->Sounds(), 102)->Mode(), TMediaMode::mpPlaying);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 107)->Mode(), TMediaMode::mpPaused);
+  EXPECT_EQ(ModeOf(App->Sounds(), 102), TMediaMode::mpPlaying);
+  EXPECT_EQ(ModeOf(App->Sounds(), 107), TMediaMode::mpPaused);
 }
 
 TEST_F(GamesApplicationTest, AnErrorCodeLeftByAHandlerIsShownAndEndsTheProgram) {

@@ -1,5 +1,7 @@
 #include "uPzSoundEngine.h"
 
+#include <utility>
+
 #include "uJigsawProject.h"
 #include "uPzMediaPlayer.h"
 #include "uPzTemporaryFiles.h"
@@ -49,16 +51,27 @@ void TPzSoundEventItem::Prepare() {
   if (FPrepared)
     return;
   FData.SetPosition(0);
-  auto *sounds = dynamic_cast<TPzSoundEventCollection *>(Collection());
-  FMediaPlayer = std::make_unique<TPzMediaPlayer>(nullptr);
-  FMediaPlayer->SetParent(sounds ? sounds->OwnerControl() : nullptr);
-  FMediaPlayer->SetSoundFormat(PzPlayerFormat(SoundFormat));
-  const std::string fileName = FTemporaryFiles->WriteTempFile(
-      PzSoundExtension(SoundFormat), FData.Memory(), size_t(FData.Size()));
   // Without a file (the error box has been shown) the item stays silent.
-  FMediaPlayer->SetFilename(fileName);
-  FMediaPlayer->Open();
+  FFileName = FTemporaryFiles->WriteTempFile(PzSoundExtension(SoundFormat), FData.Memory(),
+                                             size_t(FData.Size()));
   FPrepared = true;
+}
+
+TPzMediaPlayer *TPzSoundEventItem::OpenPlayer() {
+  if (FMediaPlayer || !FPrepared || FPlayerFailed)
+    return FMediaPlayer.get();
+  try {
+    auto *sounds = dynamic_cast<TPzSoundEventCollection *>(Collection());
+    auto player = std::make_unique<TPzMediaPlayer>(nullptr);
+    player->SetParent(sounds ? sounds->OwnerControl() : nullptr);
+    player->SetSoundFormat(PzPlayerFormat(SoundFormat));
+    player->SetFilename(FFileName);
+    FMediaPlayer = std::move(player);
+  } catch (...) {
+    // A sound the host cannot play leaves this item silent, not the game broken.
+    FPlayerFailed = true;
+  }
+  return FMediaPlayer.get();
 }
 
 // ---- TPzSoundEventCollection ----
@@ -121,7 +134,9 @@ void TPzSoundEventCollection::Play(int32_t eventID, int32_t mode) {
     TPzSoundEventItem *item = Items(i);
     if (item->EventID != eventID || !item->Prepared())
       continue;
-    TPzMediaPlayer *player = item->MediaPlayer();
+    TPzMediaPlayer *player = item->OpenPlayer();
+    if (!player)
+      continue;
     player->SetContinue(mode == pzsmLoop);
     player->Play();
     item->SetLooping(player->Continue());

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "uPzCollection.h"
 #include "uPzSoundFormats.h"
@@ -27,8 +28,9 @@ enum : uint16_t {
 constexpr int32_t pzsmLoop = -1;
 constexpr int32_t pzsmOnce = 1;
 
-/// One sound event: its sound data, written to a temporary file and played by its own
-/// media player once prepared.
+/// One sound event: its sound data, written to a temporary file when prepared and played
+/// by its own media player, which is made and opened when the sound first plays (a game
+/// whose sounds never play loads none of them).
 class TPzSoundEventItem : public TCollectionItem {
 public:
   TPzSoundEventItem();
@@ -46,17 +48,22 @@ public:
   /// Started in looping mode and not stopped since.
   bool Looping() const { return FLooping; }
   void SetLooping(bool value) { FLooping = value; }
-  /// Null until prepared.
+  /// Null until the player is opened.
   TPzMediaPlayer *MediaPlayer() const { return FMediaPlayer.get(); }
   TPzTemporaryFiles &TemporaryFiles() { return *FTemporaryFiles; }
 
-  /// Writes the data to a temporary file and opens it in a new player; once.
+  /// Writes the data to a temporary file; once.
   void Prepare();
+  /// Makes the player of a prepared item and opens the file in it; once. A player that
+  /// cannot be made leaves the item silent for good. Answers the player, or null.
+  TPzMediaPlayer *OpenPlayer();
 
 private:
   std::unique_ptr<TPzMediaPlayer> FMediaPlayer;
   TMemoryStream FData;
+  std::string FFileName;
   bool FPrepared = false;
+  bool FPlayerFailed = false;
   bool FLooping = false;
   std::unique_ptr<TPzTemporaryFiles> FTemporaryFiles;
 };
@@ -85,7 +92,8 @@ public:
   void AddSound(uint16_t eventID, TStream &stream, TPzSoundFormat format);
   /// Prepares the items in order; the first failure ends it silently.
   void PrepareAll();
-  /// Plays every prepared item of the event: looping for mode pzsmLoop, else once.
+  /// Plays every prepared item of the event, opening its player the first time: looping
+  /// for mode pzsmLoop, else once.
   /// Raises EAssertionFailed "Sound Engine Owner Control not defined" without an owner
   /// control; does nothing while disabled.
   void Play(int32_t eventID, int32_t mode);

@@ -222,13 +222,13 @@ TEST_F(JigsawApplicationTest, TheCountDownLosesOnTheTickThatReachesZero) {
   App->ClockTick();
   EXPECT_EQ(App->Seconds(), 1);
   EXPECT_EQ(Losses, 0);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 106)->Mode(), TMediaMode::mpStopped);
+  EXPECT_NE(ModeOf(App->Sounds(), 106), TMediaMode::mpPlaying);
   App->ClockTick();
   EXPECT_EQ(App->Seconds(), 0);
   EXPECT_EQ(Losses, 1);
   EXPECT_EQ(Seconds, 3);
   EXPECT_EQ(App->Board()->State(), kLayerStopped);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 106)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_EQ(ModeOf(App->Sounds(), 106), TMediaMode::mpPlaying);
   EXPECT_FALSE(App->Sounds().Find(106)->Looping());
   EXPECT_TRUE(App->Finished());
   App->ClockTick();
@@ -496,14 +496,14 @@ TEST_F(JigsawApplicationTest, TheWinSoundIsSwallowedAfterSolves) {
   Prepare();
   App->Start();
   EXPECT_EQ(App->MusicEvent(), 1);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 1)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_EQ(ModeOf(App->Sounds(), 1), TMediaMode::mpPlaying);
   int32_t w = kAppPlaySoundLooped, l = pzseFinished;
   App->SetSolvedCount(1);
   App->SendAppMessage(kAppMessage, w, l);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 107)->Mode(), TMediaMode::mpStopped);
+  EXPECT_NE(ModeOf(App->Sounds(), 107), TMediaMode::mpPlaying);
   App->SetSolvedCount(0);
   App->SendAppMessage(kAppMessage, w, l);
-  EXPECT_EQ(DeviceOf(App->Sounds(), 107)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_EQ(ModeOf(App->Sounds(), 107), TMediaMode::mpPlaying);
   EXPECT_TRUE(App->Sounds().Find(107)->Looping());
   App->StopSounds();
   EXPECT_FALSE(App->Sounds().Find(107)->Looping());
@@ -515,7 +515,7 @@ TEST_F(JigsawApplicationTest, TheProjectSwitchesSoundOffForTheGame) {
   Prepare();
   App->Start();
   EXPECT_FALSE(App->SoundOn());
-  EXPECT_NE(DeviceOf(App->Sounds(), 1)->Mode(), TMediaMode::mpPlaying);
+  EXPECT_NE(ModeOf(App->Sounds(), 1), TMediaMode::mpPlaying);
 }
 
 } // namespace

@@ -81,7 +81,9 @@ TEST_F(GameSounds, TwoSlotsNamingOneSoundRegisterBothEvents) {
   Sounds.PrepareAll();
   Sounds.Play(pzsePickUp, pzsmOnce);
   Sounds.Play(pzseSnap, pzsmOnce);
-  ASSERT_EQ(Services.Devices.size(), 3u);
+  // The music has not played, so it has no player yet.
+  ASSERT_EQ(Services.Devices.size(), 2u);
+  EXPECT_EQ(Sounds.Find(pzseMusic)->MediaPlayer(), nullptr);
   EXPECT_NE(Services.Devices[0]->FileName, Services.Devices[1]->FileName);
   EXPECT_EQ(Services.Devices[0]->Bytes, "click");
   EXPECT_EQ(Services.Devices[1]->Bytes, "click");

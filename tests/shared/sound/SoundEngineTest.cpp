@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
 #include <regex>
 
 #include "SoundTestHelpers.h"
@@ -21,12 +25,14 @@ class SoundEngine : public ::testing::Test {
 protected:
   SoundEngine() { Sounds.SetOwnerControl(FakeOwnerWindow()); }
 
-  /// Adds a sound with the given bytes and prepares it.
+  /// Adds a sound with the given bytes, prepares it and opens its player, as its first
+  /// play does.
   TFakeMediaDevice &AddPrepared(uint16_t eventID, const std::string &bytes,
                                 TPzSoundFormat format = pzsfWAV) {
     TMemoryStream data = Bytes(bytes);
     Sounds.AddSound(eventID, data, format);
     Sounds.Find(eventID)->Prepare();
+    Sounds.Find(eventID)->OpenPlayer();
     return Device(eventID);
   }
   TFakeMediaDevice &Device(uint16_t eventID) {
@@ -195,21 +201,73 @@ TEST_F(SoundEngine, ASoundThatFailsToLoadStaysSilent) {
   EXPECT_EQ(device.Plays + device.PlaysWithoutMedia + device.Resumes, 0);
 }
 
-TEST_F(SoundEngine, PrepareAllStopsQuietlyAtTheFirstFailure) {
+TEST_F(SoundEngine, PreparingWritesTheFilesAndEachSoundOpensItsPlayerWhenItFirstPlays) {
+  const uint16_t events[] = {pzseMusic, pzsePickUp, pzseSnap};
+  for (uint16_t event : events) {
+    TMemoryStream data = Bytes("sound " + std::to_string(event));
+    Sounds.AddSound(event, data, event == pzseMusic ? pzsfMIDI : pzsfWAV);
+  }
+  Sounds.PrepareAll();
+  EXPECT_TRUE(Services.Devices.empty()) << "no player is opened before its sound plays";
+  for (uint16_t event : events) {
+    EXPECT_TRUE(Sounds.Find(event)->Prepared());
+    EXPECT_EQ(Sounds.Find(event)->MediaPlayer(), nullptr);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Services.Shell.Folder),
+                          std::filesystem::directory_iterator()),
+            3);
+  // Pausing, resuming and stopping sounds that never played opens nothing either.
+  Sounds.PauseAll();
+  Sounds.ResumeAll();
+  Sounds.StopAll();
+  EXPECT_TRUE(Services.Devices.empty());
+
+  Sounds.Play(pzseSnap, pzsmOnce);
+  ASSERT_EQ(Services.Devices.size(), 1u);
+  TFakeMediaDevice &snap = *Services.Devices[0];
+  EXPECT_EQ(&snap, &Device(pzseSnap));
+  EXPECT_EQ(snap.Bytes, "sound 102");
+  EXPECT_EQ(snap.Plays, 1);
+  EXPECT_TRUE(Sounds.Find(pzseSnap)->MediaPlayer()->isOpen());
+  EXPECT_EQ(Sounds.Find(pzseMusic)->MediaPlayer(), nullptr);
+
+  Sounds.Play(pzseSnap, pzsmOnce);
+  Sounds.Play(pzseMusic, pzsmLoop);
+  ASSERT_EQ(Services.Devices.size(), 2u) << "a player is opened once";
+  EXPECT_EQ(snap.Opens, 1);
+  EXPECT_EQ(snap.Plays, 2);
+  EXPECT_EQ(Device(pzseMusic).Bytes, "sound 1");
+  EXPECT_TRUE(Sounds.Find(pzseMusic)->Looping());
+  EXPECT_EQ(Sounds.Find(pzsePickUp)->MediaPlayer(), nullptr);
+}
+
+TEST_F(SoundEngine, APlayerThatCannotBeMadeSilencesOnlyItsOwnSound) {
   for (uint16_t event : {pzseMusic, pzsePickUp, pzseRotate}) {
     TMemoryStream data = Bytes("sound");
     Sounds.AddSound(event, data, pzsfWAV);
   }
   int made = 0;
+  std::vector<TFakeMediaDevice *> devices;
   HostServices().CreateMediaDevice = [&]() -> IMediaDevice * {
     if (++made == 2)
       throw std::runtime_error("no audio device");
-    return new TFakeMediaDevice;
+    devices.push_back(new TFakeMediaDevice);
+    return devices.back();
   };
   EXPECT_NO_THROW(Sounds.PrepareAll());
-  EXPECT_TRUE(Sounds.Items(0)->Prepared());
-  EXPECT_FALSE(Sounds.Items(1)->Prepared());
-  EXPECT_FALSE(Sounds.Items(2)->Prepared());
+  EXPECT_EQ(made, 0);
+  EXPECT_NO_THROW(Sounds.Play(pzseMusic, pzsmLoop));
+  EXPECT_NO_THROW(Sounds.Play(pzsePickUp, pzsmOnce));
+  EXPECT_NO_THROW(Sounds.Play(pzseRotate, pzsmOnce));
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(Sounds.Find(pzsePickUp)->MediaPlayer(), nullptr);
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(devices[0]->Mode(), TMediaMode::mpPlaying);
+  EXPECT_EQ(devices[1]->Mode(), TMediaMode::mpPlaying);
+  // The failed sound is not tried again at every play.
+  Sounds.Play(pzsePickUp, pzsmOnce);
+  EXPECT_EQ(made, 3);
+  EXPECT_EQ(Sounds.Find(pzsePickUp)->MediaPlayer(), nullptr);
 }
 
 TEST_F(SoundEngine, ATemporaryFileThatCannotBeWrittenLeavesTheItemSilent) {
