@@ -354,6 +354,13 @@ TEST_F(PackTool, PagesAreCopiedWhereTheGameLooksAndActionsShowThem) {
   ASSERT_EQ(RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out/p.pzp") + " --templates " +
                     Dir.File(kTemplateLibraryName)).Status, 0);
   EXPECT_EQ(ReadFileBytes(Dir.File("out/site/start.html")), ReadFileBytes(Dir.File("site/start.html")));
+  // Never into the pages folder itself, which would copy the copy again.
+  std::filesystem::remove(Dir.File("out.pzp"));
+  const TRun inside = Pack(manifest, " --pages " + Dir.File("site/art"));
+  EXPECT_EQ(inside.Status, 1) << inside.Out;
+  EXPECT_NE(inside.Out.find("own folder"), std::string::npos) << inside.Out;
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("site/art/site")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pzp"))) << "no project without its pages";
   // Packed in place (the pages folder already lies beside the output): left as it is.
   const TRun inPlace = Pack(manifest);
   ASSERT_EQ(inPlace.Status, 0) << inPlace.Out;

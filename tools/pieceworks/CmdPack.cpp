@@ -846,6 +846,10 @@ void AppendBodyRecords(TMemoryStream &stream, const TMemoryStream &records) {
 int CopyPages(const fs::path &pages, const fs::path &into) {
   const fs::path target = into / pages.filename();
   std::error_code error;
+  const fs::path from = fs::weakly_canonical(pages), to = fs::weakly_canonical(target);
+  if (from != to && std::mismatch(from.begin(), from.end(), to.begin(), to.end()).first == from.end())
+    throw std::runtime_error("the pages of " + pages.string() + " cannot be copied into their own folder " +
+                             target.string());
   fs::create_directories(target, error);
   if (error)
     throw std::runtime_error("cannot make the folder " + target.string() + ": " + error.message());
@@ -895,15 +899,18 @@ int Run(const std::vector<std::string> &argv) {
   TMemoryStream written;
   project.SaveToStream(written);
   AppendBodyRecords(written, packer.ExtraRecords);
+  // The pages first: a project is only written with its pages in place.
+  int copied = -1;
+  fs::path into;
+  if (!packer.PagesFolder.empty()) {
+    into = args.Value("--pages") ? fs::path(*args.Value("--pages")) : fs::absolute(fs::path(*out)).parent_path();
+    copied = CopyPages(packer.PagesFolder, into);
+  }
   WriteFileBytesSafely(*out, written.Memory(), written.Bytes().size());
   std::printf("%s: %d pictures, %d wallpapers, %zu sounds, %lld bytes\n", out->c_str(), project.PictureCount(),
               project.WallpaperCount(), project.Sounds.size(), static_cast<long long>(written.Size()));
-  if (!packer.PagesFolder.empty()) {
-    const fs::path into = args.Value("--pages") ? fs::path(*args.Value("--pages"))
-                                                : fs::absolute(fs::path(*out)).parent_path();
-    const int copied = CopyPages(packer.PagesFolder, into);
+  if (copied >= 0)
     std::printf("%s: %d pages and files\n", (into / packer.PagesFolder.filename()).string().c_str(), copied);
-  }
   return teDone;
 }
 
