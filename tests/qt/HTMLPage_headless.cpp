@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QScreen>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -267,6 +268,32 @@ TEST_F(HTMLPageTest, HighScoreFormGivesSubmitAndTheTypedName) {
   QTest::qWait(200);
   EXPECT_EQ(Form->WebBrowser1->url(), QUrl::fromLocalFile(QString::fromStdString(path))); // not submitted
   EXPECT_TRUE(Runs.empty());
+}
+
+// A page is a local file, and local content may not reach the web: the browser's own
+// rule, which the page window keeps.
+TEST_F(HTMLPageTest, PagesLoadTheirOwnFilesButNothingFromElsewhere) {
+  QTcpServer web;
+  ASSERT_TRUE(web.listen(QHostAddress::LocalHost));
+  int asked = 0;
+  QObject::connect(&web, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket *socket = web.nextPendingConnection()) {
+      ++asked;
+      socket->close();
+    }
+  });
+  const QString there = QString("http://127.0.0.1:%1/").arg(web.serverPort());
+  WritePage("dot.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"6\"/>");
+  const std::string path = WritePage("remote.html",
+      "<html><head><link rel=\"stylesheet\" href=\"" + there + "s.css\"><script src=\"" + there +
+      "s.js\"></script></head><body><img id=\"local\" src=\"dot.svg\"><img id=\"far\" src=\"" + there +
+      "p.png\"></body></html>");
+  ASSERT_TRUE(Load(path));
+  ASSERT_TRUE(QTest::qWaitFor([] { return Js("document.getElementById('local').complete").toBool(); }, 5000));
+  EXPECT_EQ(Js("document.getElementById('local').naturalWidth").toInt(), 8) << "a picture beside the page";
+  QTest::qWait(500);
+  EXPECT_EQ(asked, 0) << "nothing was fetched from the web";
+  EXPECT_EQ(Js("document.getElementById('far').naturalWidth").toInt(), 0);
 }
 
 TEST_F(HTMLPageTest, HiddenWindowLaysThePageOutAtItsOwnSize) {
