@@ -41,6 +41,8 @@ TPzBGVForm::TPzBGVForm(TPzBGVFormPlayer &player)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FPlayer(player) {
   setAttribute(Qt::WA_TranslucentBackground);
   setAttribute(Qt::WA_NoSystemBackground);
+  // An About picture left open does not keep the program running after its main window.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setFocusPolicy(Qt::StrongFocus);
 }
 

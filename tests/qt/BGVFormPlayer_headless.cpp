@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include "../gui/BGVTestHelpers.h"
 #include "uPzBGVFormPlayer.h"
@@ -79,6 +80,29 @@ TEST_F(BGVFormPlayerTest, InputClosesTheAboutWindowButNotTheSplash) {
       QTest::mouseClick(player.Form(), Qt::LeftButton, {}, QPoint(30, 30));
     EXPECT_EQ(player.Form()->isVisible(), c.VisibleAfter) << c.What;
   }
+}
+
+TEST_F(BGVFormPlayerTest, AnOpenPictureDoesNotKeepTheProgramRunning) {
+  QWidget main;
+  main.show();
+  TPzBGVFormPlayer player;
+  player.CloseOnInput = true;
+  player.SetClass(&Picture);
+  player.Play();
+  ASSERT_TRUE(player.Form()->isVisible());
+  QTimer::singleShot(50, &main, &QWidget::close);
+  bool timedOut = false;
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [&] {
+    timedOut = true;
+    QCoreApplication::quit();
+  });
+  guard.start(5000);
+  QApplication::exec(); // ends when the last window that counts has closed
+  guard.stop();
+  EXPECT_FALSE(timedOut) << "the picture's window kept the program running";
+  player.Stop();
 }
 
 TEST_F(BGVFormPlayerTest, NothingShownWithoutASize) {
