@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <utility>
 
 #include "UfmBestTopTen.h"
 #include "UfmChallengen.h"
@@ -168,7 +169,8 @@ void TfrmMain::PreparePicture(bool fromSavedGame, const TJigsawFile *savedGame, 
     LoadJpeg(record.Data.Bytes(), FPicture);
     FPictureID = record.ID;
     FApplication->SetPictureName(record.Name);
-    FApplication->SetPicture(FPicture);
+    // The application keeps the picture; the window holds no second copy.
+    FApplication->SetPicture(std::move(FPicture));
     if (fromSavedGame && savedGame) {
       FApplication->SetSavedGame(savedGame);
       FApplication->SetSolvedCount(savedGame->HelpCount);
@@ -209,8 +211,10 @@ void TfrmMain::PreparePicture(bool fromSavedGame, const TJigsawFile *savedGame, 
       // A layout made for another grid cannot be restored: the picture plays afresh.
       ErrorBox(error.what(), windowTitle().toStdString());
       const std::string name = FApplication->PictureName();
+      TBitmap32 picture;
+      std::swap(picture, FApplication->PictureBitmap());
       FApplication->Unprepare();
-      FApplication->SetPicture(FPicture);
+      FApplication->SetPicture(std::move(picture));
       FApplication->SetPictureName(name);
       FApplication->SetLevel(LevelOfPicture(FPictureID));
       LayoutWindow();

@@ -1,5 +1,6 @@
 #include "uPzJigsawApplication.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "uJigsawProject.h"
@@ -213,7 +214,11 @@ void TPzCustomJigsawApplication::Start() {
   FPreviewImage->Buffered = true;
   FPreviewImage->MoveTo(4, 31);
   FPreviewImage->SetSize(FPreviewWindow->Width() - 8, FPreviewWindow->Height() - 36);
-  FPreviewImage->Bitmap()->Assign(*FPictureBitmap);
+  // The preview window keeps the picture at the size it shows it, not a full copy.
+  TBitmap32 &preview = *FPreviewImage->Bitmap();
+  preview.SetSize(std::max(FPreviewImage->Width(), 0), std::max(FPreviewImage->Height(), 0));
+  if (!preview.Empty())
+    preview.Draw(preview.BoundsRect(), FPictureBitmap->BoundsRect(), *FPictureBitmap);
   FPreviewImage->UpdateBuffer();
 
   FRoot->Invalidate();

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "uPzBitmap32.h"
 #include "uPzColors.h"
@@ -85,6 +86,11 @@ public:
   // ---- settings the main window gives ----
   TBitmap32 &PictureBitmap() { return *FPictureBitmap; }
   void SetPicture(const TBitmap32 &picture) { FPictureBitmap->Assign(picture); }
+  /// Takes the picture over; picture is left empty.
+  void SetPicture(TBitmap32 &&picture) {
+    *FPictureBitmap = std::move(picture);
+    picture.Delete();
+  }
   const std::string &PictureName() const { return FPictureName; }
   void SetPictureName(const std::string &name) { FPictureName = name; }
   uint8_t Level() const { return FLevel; }

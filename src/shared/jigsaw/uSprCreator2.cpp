@@ -39,11 +39,15 @@ uint8_t DepthOf(const TPzJigsawPieceCollection &generator, int templateIndex, bo
 
 TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const TBitmap32 &picture,
                        const TPieceBuildSettings &settings) {
-  if (&picture != &generator.Picture)
+  const bool lent = &picture != &generator.Picture;
+  if (lent)
     generator.Picture = picture;
   generator.EdgeShade = settings.EdgeShade;
   generator.SetLevel(settings.Level);
   generator.FitGrid();
+  // The pieces are cut from the grid picture: a picture lent for the fit is not kept.
+  if (lent)
+    generator.Picture.Delete();
   const TJigsawFile *saved = settings.SavedGame;
   if (saved) {
     CheckSavedGame(*saved, generator);

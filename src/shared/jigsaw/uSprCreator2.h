@@ -27,9 +27,10 @@ struct TPieceBuildSettings {
   TPieceProgressEvent OnProgress;
 };
 
-/// Gives the picture to the generator (no copy when it is the generator's own Picture),
-/// fits it, cuts or restores the pieces and makes their sprites, shadows and depths; the
-/// generator keeps its items (positions and templates) but not their coded images. The
+/// Gives the picture to the generator for the fit (no copy when it is the generator's own
+/// Picture; another picture is not kept after the fit), cuts or restores the pieces from
+/// the grid picture and makes their sprites, shadows and depths; the generator keeps its
+/// grid picture and items (positions and templates) but not their coded images. The
 /// jigsaw application runs this on its own generator and coder. Raises EJigsawFileError
 /// when a saved game's grid or records do not fit the fitted grid.
 TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const TBitmap32 &picture,

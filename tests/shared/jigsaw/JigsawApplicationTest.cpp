@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "JigsawFixtures.h"
@@ -11,6 +13,7 @@
 #include "uLoadSave.h"
 #include "uPzGUIAnimatedImage.h"
 #include "uPzGUIForm.h"
+#include "uPzGUIImage.h"
 #include "uPzGUIInput.h"
 #include "uPzGUIShapeControl.h"
 #include "uPzJigsawApplication.h"
@@ -459,6 +462,40 @@ TEST_F(JigsawApplicationTest, TheGuideShowsThePieceOutlinesInItsMode) {
   Project->Options = kOptShowPreview;
   Prepare();
   EXPECT_FALSE(App->Guide()->Visible());
+}
+
+TEST_F(JigsawApplicationTest, ThePictureIsHeldOnceAtFullSizeAndThePreviewAtItsShownSize) {
+  // Red on the left, blue on the right.
+  TBitmap32 picture = SolidPicture(200, 100, Color32(220, 0, 0));
+  for (int y = 0; y < 100; ++y)
+    for (int x = 100; x < 200; ++x)
+      picture.SetPixel(x, y, Color32(0, 0, 220));
+  const TBitmap32 original = picture;
+  Project->PreviewSize = 3;
+  App->SetProject(Project.get());
+  App->SetPicture(std::move(picture));
+  EXPECT_TRUE(picture.Empty()) << "the picture is taken over, not copied";
+  EXPECT_EQ(picture.Width(), 0);
+  App->SetLevel(0);
+  App->Prepare();
+  // The generator cut the pieces from its grid picture and kept no copy of the picture.
+  EXPECT_TRUE(App->Generator().Picture.Empty());
+  EXPECT_FALSE(App->Generator().GridPicture.Empty());
+  App->Start();
+  ASSERT_EQ(App->PictureBitmap().Width(), 200);
+  EXPECT_TRUE(std::equal(original.Bits(), original.Bits() + 200 * 100, App->PictureBitmap().Bits()));
+  TPzGUIImage &image = *App->PreviewImage();
+  const TBitmap32 &shown = *image.Bitmap();
+  // Preview size 3: 200 x 0.3 by 100 x 0.3.
+  ASSERT_EQ(image.Width(), 60);
+  ASSERT_EQ(image.Height(), 30);
+  EXPECT_EQ(shown.Width(), 60);
+  EXPECT_EQ(shown.Height(), 30);
+  for (const auto &[x, want] : {std::pair{5, Color32(220, 0, 0)}, std::pair{54, Color32(0, 0, 220)}})
+    for (int y : {2, 15, 27}) {
+      SCOPED_TRACE(::testing::Message() << x << "," << y);
+      EXPECT_EQ(shown.Pixel(x, y) | 0xFF000000u, want | 0xFF000000u);
+    }
 }
 
 TEST_F(JigsawApplicationTest, StartCentresTheGuideAndShowsThePreviewAboveTheBoard) {
