@@ -187,6 +187,10 @@ public:
   void ClosePageAfterCommand();
   /// Hides the page window when it is shown without waiting (not during start-up).
   void HidePageWindow();
+  /// Pauses a running game for a dialog; true when it did.
+  bool PauseForDialog();
+  /// Resumes the game PauseForDialog paused, unless it has been replaced or resumed.
+  void ResumeAfterDialog(bool paused);
 
   // ---- window styles and banners (ufrmMainLayout.cpp) ----
   /// Lays the window out for the project's window style: framed over the work area,

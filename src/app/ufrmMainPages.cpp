@@ -27,9 +27,12 @@ void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
   FHTMLPage->CurrentName = FPlayerName;
   FHTMLPage->Level = FLevel;
   FHTMLPage->Navigate(ResolvePagePath(request.Page, HtmlFolder()));
-  if (FInStartupScripts)
+  if (FInStartupScripts) {
+    // The game waits with the page: its time does not run while the player reads.
+    const bool paused = PauseForDialog();
     FHTMLPage->exec();
-  else
+    ResumeAfterDialog(paused);
+  } else
     FHTMLPage->show(); // the dialog centres itself on the screen
 }
 
@@ -64,5 +67,20 @@ void TfrmMain::tbxAboutClick() {
     const TBitmap32 skin = DecodeSkinPicture(*FProject->Skins[size_t(FSkinIndex)]);
     about.PlaceAt(x() + (skin.Width() - about.width()) / 2, y() + (skin.Height() - about.height()) / 2);
   }
+  const bool paused = PauseForDialog();
   about.exec();
+  ResumeAfterDialog(paused);
+}
+
+bool TfrmMain::PauseForDialog() {
+  if (!FApplication || FApplication->State() != kAppRunning)
+    return false;
+  FApplication->Pause();
+  return true;
+}
+
+void TfrmMain::ResumeAfterDialog(bool paused) {
+  // A command run from the dialog may have started another game, which runs already.
+  if (paused && FApplication && FApplication->State() == kAppPaused)
+    FApplication->Resume();
 }

@@ -253,18 +253,21 @@ TEST_F(MainPages, StartUpPageWaitsAndTheCommandItRunsClosesIt) {
     const std::string text = "links.html";
     start->Parameter().Add(kScriptParamText, int32_t(text.size()), text.data());
     bool sawModal = false, clicked = false;
+    QElapsedTimer shown;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
       auto *page = qobject_cast<TfrmHTML *>(QApplication::activeModalWidget());
       if (clicked || !page || !page->PagePrepared())
+        return;
+      if (!shown.isValid())
+        shown.start();
+      if (shown.elapsed() < 1500) // the player reads the page for a while
         return;
       sawModal = page->isModal() && page->isVisible();
       clicked = true;
       RunInPage(*page, QString("document.getElementById('%1').click()").arg(c.Click));
     });
     clicker.start(20);
-    QElapsedTimer elapsed;
-    elapsed.start();
     TfrmMain &form = Start(*project); // returns when the page has closed
     clicker.stop();
     EXPECT_TRUE(sawModal);
@@ -273,6 +276,7 @@ TEST_F(MainPages, StartUpPageWaitsAndTheCommandItRunsClosesIt) {
     EXPECT_EQ(form.HTMLPage()->result(), c.Result);
     EXPECT_EQ(form.Application().PictureName(), c.Picture);
     EXPECT_EQ(form.Application().State(), kAppRunning);
+    EXPECT_EQ(form.Application().Seconds(), 0) << "the game's time stood still while the page was open";
     FForm.reset();
   }
 }
@@ -396,13 +400,16 @@ TEST_F(MainPages, AboutPlaysTheAnimationOrShowsTheAboutBox) {
   answerer.stop();
 }
 
-TEST_F(MainPages, AboutWithoutAnAnimationShowsTheAboutBox) {
+TEST_F(MainPages, AboutWithoutAnAnimationShowsTheAboutBoxWithTheGamePaused) {
   TfrmMain &form = Start(*NewProject());
+  ASSERT_EQ(form.Application().State(), kAppRunning);
   std::vector<std::string> boxes;
+  std::vector<uint8_t> states;
   QTimer answerer;
   QObject::connect(&answerer, &QTimer::timeout, [&] {
     if (auto *box = qobject_cast<TfrmAbout *>(QApplication::activeModalWidget())) {
       boxes.push_back(box->lblProduct->text().toStdString());
+      states.push_back(form.Application().State());
       box->btnOK->click();
     }
   });
@@ -410,6 +417,8 @@ TEST_F(MainPages, AboutWithoutAnAnimationShowsTheAboutBox) {
   RunCommand(cmdAbout, "");
   answerer.stop();
   EXPECT_EQ(boxes, std::vector<std::string>{"Pieceworks"});
+  EXPECT_EQ(states, std::vector<uint8_t>{kAppPaused});
+  EXPECT_EQ(form.Application().State(), kAppRunning);
   EXPECT_EQ(form.AboutPlayer(), nullptr);
 }
 
