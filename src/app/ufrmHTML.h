@@ -96,7 +96,6 @@ private:
   QWebChannel *FChannel = nullptr;
   TfrmHTMLBridge *FBridge = nullptr;
   bool FPendingDocument = false;
-  bool FErrorPagePending = false;
   bool FPagePrepared = false;
   int FGeneration = 0;
   std::string FEntryName;
