@@ -220,6 +220,8 @@ void TPzCustomJigsawBoard::Paint() {
   bool rotating = false, held = false, marked = false, moving = false;
   for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
     TPiece &p = Piece(it->Col, it->Row);
+    // Nothing to do unless the rotation was set from outside the board's turning.
+    EnsurePieceSprite(p, p.Rotation);
     rotating |= p.Rotating != 0;
     held |= p.InGroup != 0;
     moving |= p.AutoMoving != 0;

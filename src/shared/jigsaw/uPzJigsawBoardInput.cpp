@@ -88,6 +88,7 @@ TPiece *TPzCustomJigsawBoard::PieceAt(int x, int y) {
     if (!p.Visible || x < p.X || y < p.Y || x > p.X + p.RotatedWidth() - 1 ||
         y > p.Y + p.RotatedHeight() - 1)
       continue;
+    EnsurePieceSprite(p, p.Rotation);
     if (PieceSpritePixel(p, x - p.X, y - p.Y) != 0)
       return &p;
   }
@@ -240,7 +241,11 @@ void TPzCustomJigsawBoard::StartRotation(TPiece &piece, int mx, int my) {
           StartRotation(n, mx, my);
       }
   }
+  // The turn is drawn from the sprite it starts at; the one it ends at is made now, so
+  // that no frame of the turn has to make it.
+  EnsurePieceSprite(piece, piece.Rotation);
   piece.Rotation = uint8_t((piece.Rotation + 1) & 3);
+  EnsurePieceSprite(piece, piece.Rotation);
   BringToFront(piece.Col, piece.Row);
 }
 

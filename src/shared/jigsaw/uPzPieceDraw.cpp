@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "uPzBitmap32.h"
 #include "uPzBlend.h"
 #include "uPzRasterClip.h"
 #include "uPzJigsawTypes.h"
+#include "uPzQuarterTurn.h"
 #include "uRLE.h"
 #include "upz_blur_shadow.h"
 
@@ -101,6 +103,41 @@ void DrawPieceSprite(TBitmap32 &target, TBitmap32 &work, const TPiece &piece, ui
   work.MasterAlpha = masterAlpha;
   target.Draw(piece.X, piece.Y, work);
   work.MasterAlpha = 255;
+}
+
+bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest) {
+  const int k = rotation & 3;
+  const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
+  if (w <= 0 || h <= 0)
+    return false;
+  const size_t n = size_t(w) * size_t(h);
+  const auto decode = [n](const std::vector<uint8_t> &sprite, TColor32 *into) {
+    const size_t written = TRLE::DecodeInto(sprite.data(), sprite.size(), into, n) / 4;
+    std::fill(into + written, into + n, TColor32(0));
+  };
+  if (piece.HasSprite(k)) {
+    decode(piece.Sprites[size_t(k)], dest);
+    return true;
+  }
+  if (!piece.HasSprite(0))
+    return false;
+  std::vector<TColor32> upright(n);
+  decode(piece.Sprites[0], upright.data());
+  TurnQuarters(upright.data(), piece.Width, piece.Height, k, dest);
+  return true;
+}
+
+void EnsurePieceSprite(TPiece &piece, int rotation) {
+  const int k = rotation & 3;
+  if (piece.HasSprite(k) || !piece.HasSprite(0))
+    return;
+  std::vector<TColor32> pixels(size_t(std::max(piece.Width, 0)) * size_t(std::max(piece.Height, 0)));
+  if (pixels.empty() || !DecodePieceSprite(piece, k, pixels.data()))
+    return;
+  TRLE coder;
+  coder.Encode(pixels.data(), pixels.size() * sizeof(TColor32));
+  piece.Sprites[size_t(k)] = coder.CodedBytes();
+  piece.SpriteSizes[size_t(k)] = int32_t(coder.CodedSize());
 }
 
 void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade) {

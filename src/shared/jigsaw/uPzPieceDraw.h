@@ -15,6 +15,16 @@ inline constexpr int kShadowOffset = 4;
 /// Nothing is drawn when that rotation has no sprite.
 void DrawPieceSprite(TBitmap32 &target, TBitmap32 &work, const TPiece &piece, uint8_t masterAlpha = 255);
 
+/// Makes the sprite of a rotation when it is missing, by turning the upright sprite (a
+/// piece keeps the sprites of its upright and its current rotation; the others are made
+/// when it turns to them). Nothing happens without an upright sprite.
+void EnsurePieceSprite(TPiece &piece, int rotation);
+
+/// Decodes the sprite of a rotation into dest (RotatedWidth x RotatedHeight pixels,
+/// zero-filled where the code string ends), turning the upright sprite when that
+/// rotation has none; answers false when neither exists.
+bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest);
+
 /// Makes the shadow of a rotation when it is missing: the sprite is decoded into the new
 /// buffer and blurred there in place, in the grey of the edge shade.
 void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade);

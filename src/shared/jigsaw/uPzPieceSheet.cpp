@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "uPzPieceDraw.h"
 #include "uPzRandom.h"
 #include "uSprCreator2.h"
 
@@ -41,10 +42,8 @@ TPieces CutPicture(TPzJigsawPieceCollection &generator, const TBitmap32 &picture
 TBitmap32 PieceImage(const TPiece &piece, int rotation) {
   rotation &= 3;
   TBitmap32 image(piece.RotatedWidth(rotation), piece.RotatedHeight(rotation));
-  const std::vector<uint8_t> &sprite = piece.Sprites[size_t(rotation)];
   if (!image.Empty())
-    TRLE::DecodeInto(sprite.data(), sprite.size(), image.Bits(),
-                     size_t(image.Width()) * size_t(image.Height()));
+    DecodePieceSprite(piece, rotation, image.Bits());
   image.DrawMode = TDrawMode::dmBlend;
   return image;
 }

@@ -125,8 +125,15 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
       piece.Width = w;
       piece.Height = h;
       for (int k = 0; k < 4; ++k) {
-        // Without rotation only the upright sprite is made, and that of a saved rotation.
+        // Without rotation only the upright rotation is made, and that of a saved rotation.
         if (settings.NoRotation && k != 0 && k != piece.Rotation)
+          continue;
+        // The upright sprite and that of the piece's rotation are kept; the board turns
+        // the upright one when the piece turns to another. A joined piece has the shadows
+        // of every rotation.
+        const bool sprite = k == 0 || k == piece.Rotation;
+        const bool shadow = piece.Joined == 1 || k == piece.Rotation;
+        if (!sprite && !shadow)
           continue;
         const TColor32 *pixels = upright;
         if (k != 0) {
@@ -134,10 +141,12 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
           TurnQuarters(upright, w, h, k, turned.data());
           pixels = turned.data();
         }
-        coder.Encode(pixels, n * sizeof(TColor32));
-        piece.Sprites[size_t(k)].assign(coder.Coded(), coder.Coded() + coder.CodedSize());
-        piece.SpriteSizes[size_t(k)] = int32_t(coder.CodedSize());
-        if (piece.Joined == 1 || k == piece.Rotation) {
+        if (sprite) {
+          coder.Encode(pixels, n * sizeof(TColor32));
+          piece.Sprites[size_t(k)].assign(coder.Coded(), coder.Coded() + coder.CodedSize());
+          piece.SpriteSizes[size_t(k)] = int32_t(coder.CodedSize());
+        }
+        if (shadow) {
           piece.ShadowPixels = int32_t(n);
           piece.Shadows[size_t(k)].resize(n);
           MakeShadow(pixels, piece.Shadows[size_t(k)].data(), (k & 1) ? h : w, (k & 1) ? w : h, grey,

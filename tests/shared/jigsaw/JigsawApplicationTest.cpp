@@ -156,7 +156,7 @@ TEST_F(JigsawApplicationTest, AnErrorWhileCuttingStillClosesTheProgress) {
   EXPECT_TRUE(Reports.empty());
 }
 
-TEST_F(JigsawApplicationTest, EachPieceHasOneSpriteWithoutRotationAndFourWithIt) {
+TEST_F(JigsawApplicationTest, EachPieceKeepsItsUprightSpriteAndThatOfItsRotation) {
   for (const uint8_t noRotation : {uint8_t(1), uint8_t(0)}) {
     SCOPED_TRACE(int(noRotation));
     App->Unprepare();
@@ -164,13 +164,16 @@ TEST_F(JigsawApplicationTest, EachPieceHasOneSpriteWithoutRotationAndFourWithIt)
     Prepare();
     EXPECT_EQ(App->NoRotation(), noRotation != 0);
     EXPECT_EQ(App->Board()->NoRotation, noRotation);
-    const int expected = noRotation ? 1 : 4;
+    // The upright sprite and that of the piece's rotation; the others are made when the
+    // piece turns to them.
     for (const auto &row : App->Board()->Pieces())
       for (const TPiece &piece : row) {
         int sprites = 0;
         for (int k = 0; k < 4; ++k)
           sprites += piece.HasSprite(k) ? 1 : 0;
-        EXPECT_EQ(sprites, expected);
+        EXPECT_TRUE(piece.HasSprite(0));
+        EXPECT_TRUE(piece.HasSprite(piece.Rotation));
+        EXPECT_EQ(sprites, piece.Rotation == 0 ? 1 : 2);
         if (noRotation)
           EXPECT_EQ(piece.Rotation, 0);
       }

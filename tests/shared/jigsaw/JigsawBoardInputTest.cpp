@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "JigsawBoardFixture.h"
+#include "uPzPieceDraw.h"
+#include "uPzQuarterTurn.h"
 
 using namespace jigsaw_test;
 
@@ -211,6 +213,43 @@ TEST_F(BoardTest, SinglePieceTurnsInNineTenDegreeSteps) {
   Mouse(kGUIMouseDown, kGUIButtonLeft, Grip(2, 2));
   EXPECT_EQ(Board->GroupCount(), 0) << "busy while turning";
   ASSERT_TRUE(RunUntil([&] { return !p.Rotating; }));
+}
+
+TEST_F(BoardTest, ATurnMakesTheSpriteOfTheRotationItTurnsTo) {
+  TPiece &p = Board->Piece(1, 1);
+  // As the sprite builder leaves an upright piece: the upright sprite only.
+  for (size_t k = 1; k < 4; ++k) {
+    p.Sprites[k].clear();
+    p.SpriteSizes[k] = 0;
+  }
+  const size_t n = size_t(p.Width) * size_t(p.Height);
+  std::vector<TColor32> upright(n), turned(n), expected(n);
+  ASSERT_TRUE(DecodePieceSprite(p, 0, upright.data()));
+  TurnQuarters(upright.data(), p.Width, p.Height, 1, expected.data());
+
+  Mouse(kGUIMouseDown, kGUIButtonRight, {p.X + 5, p.Y + p.RotatedHeight() / 2});
+  ASSERT_EQ(p.Rotation, 1);
+  ASSERT_TRUE(p.HasSprite(1)) << "made when the turn starts, not in a frame";
+  EXPECT_FALSE(p.HasSprite(2));
+  EXPECT_EQ(size_t(p.SpriteSizes[1]), p.Sprites[1].size());
+  ASSERT_TRUE(DecodePieceSprite(p, 1, turned.data()));
+  EXPECT_EQ(turned, expected);
+  ASSERT_TRUE(RunUntil([&] { return !p.Rotating; }));
+  // The turned piece is hit where its turned sprite has pixels.
+  bool hit = false;
+  for (int y = 0; y < p.RotatedHeight() && !hit; ++y)
+    for (int x = 0; x < p.RotatedWidth() && !hit; ++x)
+      if (expected[size_t(y) * size_t(p.RotatedWidth()) + size_t(x)] != 0) {
+        EXPECT_EQ(Board->PieceAt(p.X + x, p.Y + y), &p);
+        hit = true;
+      }
+  EXPECT_TRUE(hit);
+
+  // A rotation set from outside gets its sprite when the board next looks at the piece.
+  p.Rotation = 3;
+  EXPECT_FALSE(p.HasSprite(3));
+  Board->PieceAt(p.X + 1, p.Y + 1);
+  EXPECT_TRUE(p.HasSprite(3));
 }
 
 TEST_F(BoardTest, RightClicksDoNothingWithRotationOff) {

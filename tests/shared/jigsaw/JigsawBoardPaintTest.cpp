@@ -4,10 +4,12 @@
 
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "JigsawBoardFixture.h"
 #include "gui/GUITestHelpers.h"
 #include "uPzGUIApplicationIntf.h"
+#include "uPzPieceDraw.h"
 #include "uRLE.h"
 
 using namespace jigsaw_test;
@@ -73,9 +75,10 @@ protected:
   /// The plain rendering: the sprite decoded whole and blended pixel by pixel.
   static void BlendSprite(TBitmap32 &into, const TPiece &p, uint8_t alpha) {
     const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
-    TRLE coder;
-    coder.Decode(p.Sprites[size_t(k)].data(), p.Sprites[size_t(k)].size(), size_t(w) * size_t(h) * 4);
-    BlendPixels(into, coder.Raw(), w, h, kOffX + p.X, kOffY + p.Y, alpha);
+    // A rotation without its own sprite shows the upright sprite turned.
+    std::vector<TColor32> pixels(size_t(w) * size_t(h));
+    ASSERT_TRUE(DecodePieceSprite(p, k, pixels.data()));
+    BlendPixels(into, pixels.data(), w, h, kOffX + p.X, kOffY + p.Y, alpha);
   }
   static void BlendShadow(TBitmap32 &into, const TPiece &p) {
     const int k = p.Rotation & 3;

@@ -2,6 +2,7 @@
 
 #include "JigsawFixtures.h"
 #include "uLoadSave.h"
+#include "uPzPieceDraw.h"
 #include "uPzRandom.h"
 #include "uRLE.h"
 #include "uSprCreator2.h"
@@ -113,8 +114,21 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
       for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const std::vector<TColor32> turned = Turned(image, k);
-        EXPECT_EQ(Decoded(p, k), turned);
-        EXPECT_EQ(size_t(p.SpriteSizes[size_t(k)]), p.Sprites[size_t(k)].size());
+        // The upright sprite and that of the piece's rotation are kept; the others are
+        // turned from the upright one when asked for.
+        const bool kept = k == 0 || k == p.Rotation;
+        EXPECT_EQ(p.HasSprite(k), kept);
+        if (kept) {
+          EXPECT_EQ(Decoded(p, k), turned);
+          EXPECT_EQ(size_t(p.SpriteSizes[size_t(k)]), p.Sprites[size_t(k)].size());
+        }
+        std::vector<TColor32> made(turned.size(), 0xDEADBEEFu);
+        ASSERT_TRUE(DecodePieceSprite(p, k, made.data()));
+        EXPECT_EQ(made, turned);
+        TPiece copy = p;
+        EnsurePieceSprite(copy, k);
+        EXPECT_EQ(Decoded(copy, k), turned);
+        EXPECT_EQ(size_t(copy.SpriteSizes[size_t(k)]), copy.Sprites[size_t(k)].size());
         EXPECT_EQ(p.HasShadow(k), k == p.Rotation);
         if (k == p.Rotation) {
           shadow.resize(turned.size());
@@ -166,7 +180,15 @@ TEST(SpriteCreator, SavedGameRebuildsThePiecesItRecords) {
       SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
       const TPiece &was = original[size_t(r)][size_t(c)], &now = again.Pieces()[size_t(r)][size_t(c)];
       EXPECT_EQ(PieceRecordOf(now), PieceRecordOf(was));
-      EXPECT_EQ(now.Sprites, was.Sprites);
+      // Every rotation shows the same pixels, kept or turned from the upright sprite.
+      for (int k = 0; k < 4; ++k) {
+        std::vector<TColor32> a(size_t(was.Width) * size_t(was.Height)), b(a.size(), 1);
+        ASSERT_TRUE(DecodePieceSprite(was, k, a.data()));
+        ASSERT_TRUE(DecodePieceSprite(now, k, b.data()));
+        EXPECT_EQ(a, b) << k;
+      }
+      EXPECT_TRUE(now.HasSprite(0));
+      EXPECT_TRUE(now.HasSprite(now.Rotation));
       EXPECT_EQ(again.Collection().Items[size_t(r * 3 + c)].TopTemplate, was.TopEdge - 1);
       for (int k = 0; k < 4; ++k)
         EXPECT_EQ(now.HasShadow(k), now.Joined == 1 || k == now.Rotation);
