@@ -257,7 +257,6 @@ private:
   void QuitConfirmed(TObject *sender);
   void Terminate();
   void BuildPictureList();
-  void NotAvailableYet(const std::string &what);
   bool Running() const;
   void SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnly);
   void AddPopupAbout();

@@ -245,12 +245,6 @@ std::string TfrmMain::HtmlFolder() const {
   return folder.string() + "/";
 }
 
-void TfrmMain::NotAvailableYet(const std::string &what) {
-  if (IDialogs *dialogs = HostServices().Dialogs)
-    dialogs->MessageBox(what + " is not available yet.", windowTitle().toStdString(),
-                        TMsgDlgType::mtInformation, mbOK);
-}
-
 // ---- game commands ----
 
 bool TfrmMain::Running() const { return FApplication && FApplication->State() == kAppRunning; }
