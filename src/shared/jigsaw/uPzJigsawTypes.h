@@ -36,8 +36,9 @@ struct TPiece {
   uint8_t Marked = 0;
   uint8_t InGroup = 0;
   uint8_t Rotating = 0;
-  /// Raw shadow pixels per rotation, laid out like the turned sprite; empty when absent.
-  std::array<std::vector<TColor32>, 4> Shadows;
+  /// Shadow per rotation, laid out like the turned sprite, one alpha byte a pixel (its
+  /// colour is the grey of the edge shade); empty when absent.
+  std::array<std::vector<uint8_t>, 4> Shadows;
   int32_t ShadowPixels = 0;
   uint8_t TopDepth = 0; ///< height of the top template, 0 when straight
   uint8_t RightDepth = 0;

@@ -140,6 +140,12 @@ void EnsurePieceSprite(TPiece &piece, int rotation) {
   piece.SpriteSizes[size_t(k)] = int32_t(coder.CodedSize());
 }
 
+void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t> &alphas) {
+  alphas.resize(count);
+  for (size_t i = 0; i < count; ++i)
+    alphas[i] = uint8_t(pixels[i] >> 24);
+}
+
 void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade) {
   const int k = rotation & 3;
   if (piece.HasShadow(k) || !piece.HasSprite(k))
@@ -148,25 +154,29 @@ void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade) {
   if (w <= 0 || h <= 0)
     return;
   const size_t n = size_t(w) * size_t(h);
-  std::vector<TColor32> &shadow = piece.Shadows[size_t(k)];
-  shadow.assign(n, 0);
+  std::vector<TColor32> shadow(n, 0);
   const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
   TRLE::DecodeInto(sprite.data(), sprite.size(), shadow.data(), n);
   const uint8_t grey = ShadowGrey(edgeShade);
   MakeShadowInPlace(shadow.data(), w, h, grey, grey, grey);
+  KeepShadowAlphas(shadow.data(), n, piece.Shadows[size_t(k)]);
   piece.ShadowPixels = int32_t(n);
 }
 
 void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t edgeShade) {
   const int k = piece.Rotation & 3;
   EnsurePieceShadow(piece, k, edgeShade);
-  const std::vector<TColor32> &shadow = piece.Shadows[size_t(k)];
+  const std::vector<uint8_t> &shadow = piece.Shadows[size_t(k)];
   const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
   const size_t n = size_t(std::max(w, 0)) * size_t(std::max(h, 0));
   if (shadow.size() < n || n == 0)
     return;
   FitWork(work, w, h);
-  std::memcpy(work.Bits(), shadow.data(), n * sizeof(TColor32));
+  const uint8_t grey = ShadowGrey(edgeShade);
+  const TColor32 rgb = Color32(grey, grey, grey, 0);
+  TColor32 *pixels = work.Bits();
+  for (size_t i = 0; i < n; ++i)
+    pixels[i] = rgb | (TColor32(shadow[i]) << 24);
   work.DrawMode = TDrawMode::dmBlend;
   work.MasterAlpha = 255;
   target.Draw(piece.X + kShadowOffset, piece.Y + kShadowOffset, work);
@@ -236,19 +246,32 @@ void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint
 void BlendPieceShadow(TBitmap32 &target, TPiece &piece, int x, int y, uint8_t edgeShade) {
   const int k = piece.Rotation & 3;
   EnsurePieceShadow(piece, k, edgeShade);
-  const std::vector<TColor32> &shadow = piece.Shadows[size_t(k)];
+  const std::vector<uint8_t> &shadow = piece.Shadows[size_t(k)];
   const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
   if (w <= 0 || h <= 0 || shadow.size() < size_t(w) * size_t(h))
     return;
+  const uint8_t grey = ShadowGrey(edgeShade);
+  const TColor32 rgb = Color32(grey, grey, grey, 0);
   const int64_t sx = int64_t(x) + kShadowOffset, sy = int64_t(y) + kShadowOffset;
   const TRect clip = EffectiveClipRect(target);
   const int64_t rowLo = std::max<int64_t>(0, clip.Top - sy), rowHi = std::min<int64_t>(h, clip.Bottom - sy);
   const int64_t colLo = std::max<int64_t>(0, clip.Left - sx), colHi = std::min<int64_t>(w, clip.Right - sx);
   if (rowLo >= rowHi || colLo >= colHi)
     return;
-  for (int64_t r = rowLo; r < rowHi; ++r)
-    BlendSpan(shadow.data() + r * w + colLo, target.ScanLine(int(sy + r)) + (sx + colLo),
-              int(colHi - colLo));
+  // The shadow's pixels are put together a stretch at a time on the stack, so a frame
+  // allocates nothing.
+  constexpr int64_t kStretch = 256;
+  TColor32 stretch[kStretch];
+  for (int64_t r = rowLo; r < rowHi; ++r) {
+    const uint8_t *alphas = shadow.data() + r * w;
+    TColor32 *dst = target.ScanLine(int(sy + r)) + sx;
+    for (int64_t c = colLo; c < colHi; c += kStretch) {
+      const int64_t count = std::min(kStretch, colHi - c);
+      for (int64_t i = 0; i < count; ++i)
+        stretch[i] = rgb | (TColor32(alphas[c + i]) << 24);
+      BlendSpan(stretch, dst + c, int(count));
+    }
+  }
 }
 
 TColor32 PieceSpritePixel(const TPiece &piece, int x, int y) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "uPzColors.h"
 
@@ -24,6 +26,9 @@ void EnsurePieceSprite(TPiece &piece, int rotation);
 /// zero-filled where the code string ends), turning the upright sprite when that
 /// rotation has none; answers false when neither exists.
 bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest);
+
+/// Keeps the alphas of count shadow pixels (their colour is the grey of the edge shade).
+void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t> &alphas);
 
 /// Makes the shadow of a rotation when it is missing: the sprite is decoded into the new
 /// buffer and blurred there in place, in the grey of the edge shade.

@@ -1,6 +1,7 @@
 #include "uSprCreator2.h"
 
 #include "uLoadSave.h"
+#include "uPzPieceDraw.h"
 #include "uPzQuarterTurn.h"
 #include "uPzRandom.h"
 #include "upz_blur_shadow.h"
@@ -63,7 +64,7 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
   const TRect &area = settings.Area;
   TPieces pieces(static_cast<size_t>(rows), std::vector<TPiece>(static_cast<size_t>(columns)));
   TBitmap32 image;
-  std::vector<TColor32> turned;
+  std::vector<TColor32> turned, shadowPixels;
   int done = 0;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < columns; ++c) {
@@ -148,9 +149,9 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
         }
         if (shadow) {
           piece.ShadowPixels = int32_t(n);
-          piece.Shadows[size_t(k)].resize(n);
-          MakeShadow(pixels, piece.Shadows[size_t(k)].data(), (k & 1) ? h : w, (k & 1) ? w : h, grey,
-                     grey, grey);
+          shadowPixels.resize(n);
+          MakeShadow(pixels, shadowPixels.data(), (k & 1) ? h : w, (k & 1) ? w : h, grey, grey, grey);
+          KeepShadowAlphas(shadowPixels.data(), n, piece.Shadows[size_t(k)]);
         }
       }
       piece.TopDepth = DepthOf(generator, item->TopTemplate, false);

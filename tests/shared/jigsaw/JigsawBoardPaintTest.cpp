@@ -11,6 +11,7 @@
 #include "uPzGUIApplicationIntf.h"
 #include "uPzPieceDraw.h"
 #include "uRLE.h"
+#include "upz_blur_shadow.h"
 
 using namespace jigsaw_test;
 
@@ -80,11 +81,16 @@ protected:
     ASSERT_TRUE(DecodePieceSprite(p, k, pixels.data()));
     BlendPixels(into, pixels.data(), w, h, kOffX + p.X, kOffY + p.Y, alpha);
   }
-  static void BlendShadow(TBitmap32 &into, const TPiece &p) {
+  /// The kept shadow alphas in the grey of the board's edge shade.
+  void BlendShadow(TBitmap32 &into, const TPiece &p) {
     const int k = p.Rotation & 3;
     ASSERT_TRUE(p.HasShadow(k));
-    BlendPixels(into, p.Shadows[size_t(k)].data(), p.RotatedWidth(k), p.RotatedHeight(k),
-                kOffX + p.X + 4, kOffY + p.Y + 4, 255);
+    const uint8_t grey = ShadowGrey(Board->EdgeShade);
+    std::vector<TColor32> pixels;
+    for (uint8_t alpha : p.Shadows[size_t(k)])
+      pixels.push_back(Color32(grey, grey, grey, alpha));
+    BlendPixels(into, pixels.data(), p.RotatedWidth(k), p.RotatedHeight(k), kOffX + p.X + 4,
+                kOffY + p.Y + 4, 255);
   }
   static void BlendPixels(TBitmap32 &into, const TColor32 *src, int w, int h, int x0, int y0,
                           uint8_t alpha) {

@@ -29,7 +29,7 @@ TEST_F(BoardTest, LoadPiecesCopiesFromConstRecordsAndTakesOverMovedOnes) {
       p.Col = 7;
       p.X += 3;
       p.Rotation = 2;
-      p.Shadows[0].assign(size_t(p.Width) * size_t(p.Height), Color32(0, 0, 0, 90));
+      p.Shadows[0].assign(size_t(p.Width) * size_t(p.Height), 90);
     }
   ASSERT_TRUE(source[1][2].HasSprite(0));
   const TPieces expected = source;
@@ -42,7 +42,7 @@ TEST_F(BoardTest, LoadPiecesCopiesFromConstRecordsAndTakesOverMovedOnes) {
     SCOPED_TRACE(k.name);
     TPieces records = source;
     const uint8_t *spritePixels = records[1][2].Sprites[0].data();
-    const TColor32 *shadowPixels = records[1][2].Shadows[0].data();
+    const uint8_t *shadowPixels = records[1][2].Shadows[0].data();
     Board->Stop();
     if (k.move)
       Board->LoadPieces(std::move(records), 3, 3);

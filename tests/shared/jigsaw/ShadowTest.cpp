@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzPieceDraw.h"
@@ -110,8 +112,16 @@ TEST(PieceDraw, ShadowIsMadeWhenMissingAndDrawnFourPixelsOff) {
   ASSERT_TRUE(piece.HasShadow(1));
   EXPECT_FALSE(piece.HasShadow(0));
   EXPECT_EQ(piece.ShadowPixels, 80);
-  for (TColor32 p : piece.Shadows[1]) // grey 80 for shade 10
-    ASSERT_EQ(p & 0xFFFFFFu, 0x505050u);
+  EXPECT_EQ(piece.Shadows[1].size(), 80u) << "one byte a pixel";
+  // What is drawn is the kept alphas in the grey of shade 10, 80.
+  TBitmap32 grey(8, 10), want(40, 40);
+  for (int i = 0; i < 80; ++i)
+    grey.Bits()[i] = Color32(80, 80, 80, piece.Shadows[1][size_t(i)]);
+  grey.DrawMode = TDrawMode::dmBlend;
+  want.Clear(0xFFFFFFFFu);
+  want.Draw(9, 10, grey);
+  EXPECT_TRUE(std::equal(want.Bits(), want.Bits() + 1600, target.Bits()));
+  EXPECT_NE(target.Pixel(9 + 3, 10 + 4), 0xFFFFFFFFu);
   int minX = 99, minY = 99, maxX = -1, maxY = -1;
   for (int y = 0; y < 40; ++y)
     for (int x = 0; x < 40; ++x)

@@ -133,7 +133,12 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
         if (k == p.Rotation) {
           shadow.resize(turned.size());
           MakeShadow(turned.data(), shadow.data(), p.RotatedWidth(k), p.RotatedHeight(k), 40, 40, 40);
-          EXPECT_EQ(p.Shadows[size_t(k)], shadow);
+          std::vector<uint8_t> alphas(shadow.size());
+          for (size_t i = 0; i < shadow.size(); ++i) {
+            ASSERT_EQ(shadow[i] & 0xFFFFFFu, 0x282828u);
+            alphas[i] = uint8_t(shadow[i] >> 24);
+          }
+          EXPECT_EQ(p.Shadows[size_t(k)], alphas);
           EXPECT_EQ(p.ShadowPixels, p.Width * p.Height);
         }
       }
