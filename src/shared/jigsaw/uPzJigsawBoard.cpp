@@ -241,8 +241,10 @@ void TPzCustomJigsawBoard::Paint() {
   if (rotating) {
     for (auto &row : FPieces)
       for (TPiece &p : row)
-        if (p.Visible && p.Rotating)
+        if (p.Visible && p.Rotating) {
+          EnsurePieceSprite(p, (p.Rotation + 3) & 3);
           DrawTurning(*buffer, p, ox, oy);
+        }
   } else if (held) {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);

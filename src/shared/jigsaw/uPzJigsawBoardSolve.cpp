@@ -3,6 +3,7 @@
 
 #include "uPzHostServices.h"
 #include "uPzJigsawBoard.h"
+#include "uPzPieceDraw.h"
 #include "uPzRandom.h"
 #include "uPzThreadTimer.h"
 
@@ -49,6 +50,8 @@ void TPzCustomJigsawBoard::SolveOnePiece() {
     return;
   p->Rotation = 0;
   n->Rotation = 0;
+  EnsurePieceSprite(*p, 0);
+  EnsurePieceSprite(*n, 0);
   if (n->Col == p->Col) {
     p->TargetX = n->X;
     p->TargetY = n->Y - n->HomeY + p->HomeY;
@@ -77,6 +80,7 @@ void TPzCustomJigsawBoard::SolveAllPieces(uint8_t confirm) {
   for (auto &row : FPieces)
     for (TPiece &p : row) {
       p.Rotation = 0;
+      EnsurePieceSprite(p, 0);
       p.AutoMoving = 1;
       p.TargetX = p.HomeX;
       p.TargetY = p.HomeY;

@@ -119,17 +119,22 @@ bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest) {
     decode(piece.Sprites[size_t(k)], dest);
     return true;
   }
-  if (!piece.HasSprite(0))
-    return false;
-  std::vector<TColor32> upright(n);
-  decode(piece.Sprites[0], upright.data());
-  TurnQuarters(upright.data(), piece.Width, piece.Height, k, dest);
-  return true;
+  // Turned on from the first rotation that has a sprite.
+  for (int from = 0; from < 4; ++from) {
+    if (!piece.HasSprite(from))
+      continue;
+    std::vector<TColor32> kept(n);
+    decode(piece.Sprites[size_t(from)], kept.data());
+    TurnQuarters(kept.data(), piece.RotatedWidth(from), piece.RotatedHeight(from), (k - from) & 3,
+                 dest);
+    return true;
+  }
+  return false;
 }
 
 void EnsurePieceSprite(TPiece &piece, int rotation) {
   const int k = rotation & 3;
-  if (piece.HasSprite(k) || !piece.HasSprite(0))
+  if (piece.HasSprite(k))
     return;
   std::vector<TColor32> pixels(size_t(std::max(piece.Width, 0)) * size_t(std::max(piece.Height, 0)));
   if (pixels.empty() || !DecodePieceSprite(piece, k, pixels.data()))

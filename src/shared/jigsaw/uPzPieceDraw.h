@@ -17,14 +17,14 @@ inline constexpr int kShadowOffset = 4;
 /// Nothing is drawn when that rotation has no sprite.
 void DrawPieceSprite(TBitmap32 &target, TBitmap32 &work, const TPiece &piece, uint8_t masterAlpha = 255);
 
-/// Makes the sprite of a rotation when it is missing, by turning the upright sprite (a
-/// piece keeps the sprites of its upright and its current rotation; the others are made
-/// when it turns to them). Nothing happens without an upright sprite.
+/// Makes the sprite of a rotation when it is missing, by turning a sprite the piece has
+/// (a piece is made with the sprite of its rotation only; the others are made when it
+/// turns to them). Nothing happens for a piece without sprites.
 void EnsurePieceSprite(TPiece &piece, int rotation);
 
 /// Decodes the sprite of a rotation into dest (RotatedWidth x RotatedHeight pixels,
-/// zero-filled where the code string ends), turning the upright sprite when that
-/// rotation has none; answers false when neither exists.
+/// zero-filled where the code string ends), turning another rotation's sprite when that
+/// rotation has none; answers false for a piece without sprites.
 bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest);
 
 /// Keeps the alphas of count shadow pixels (their colour is the grey of the edge shade).

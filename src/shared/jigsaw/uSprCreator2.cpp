@@ -129,10 +129,9 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
         // Without rotation only the upright rotation is made, and that of a saved rotation.
         if (settings.NoRotation && k != 0 && k != piece.Rotation)
           continue;
-        // The upright sprite and that of the piece's rotation are kept; the board turns
-        // the upright one when the piece turns to another. A joined piece has the shadows
-        // of every rotation.
-        const bool sprite = k == 0 || k == piece.Rotation;
+        // Only the sprite of the piece's rotation is kept; the board turns it when the
+        // piece turns to another. A joined piece has the shadows of every rotation.
+        const bool sprite = k == piece.Rotation;
         const bool shadow = piece.Joined == 1 || k == piece.Rotation;
         if (!sprite && !shadow)
           continue;

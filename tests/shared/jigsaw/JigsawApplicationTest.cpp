@@ -156,7 +156,7 @@ TEST_F(JigsawApplicationTest, AnErrorWhileCuttingStillClosesTheProgress) {
   EXPECT_TRUE(Reports.empty());
 }
 
-TEST_F(JigsawApplicationTest, EachPieceKeepsItsUprightSpriteAndThatOfItsRotation) {
+TEST_F(JigsawApplicationTest, EachPieceKeepsOnlyTheSpriteOfItsRotation) {
   for (const uint8_t noRotation : {uint8_t(1), uint8_t(0)}) {
     SCOPED_TRACE(int(noRotation));
     App->Unprepare();
@@ -164,16 +164,15 @@ TEST_F(JigsawApplicationTest, EachPieceKeepsItsUprightSpriteAndThatOfItsRotation
     Prepare();
     EXPECT_EQ(App->NoRotation(), noRotation != 0);
     EXPECT_EQ(App->Board()->NoRotation, noRotation);
-    // The upright sprite and that of the piece's rotation; the others are made when the
-    // piece turns to them.
+    // Only the sprite of the piece's rotation; the others are made when the piece turns
+    // to them.
     for (const auto &row : App->Board()->Pieces())
       for (const TPiece &piece : row) {
         int sprites = 0;
         for (int k = 0; k < 4; ++k)
           sprites += piece.HasSprite(k) ? 1 : 0;
-        EXPECT_TRUE(piece.HasSprite(0));
         EXPECT_TRUE(piece.HasSprite(piece.Rotation));
-        EXPECT_EQ(sprites, piece.Rotation == 0 ? 1 : 2);
+        EXPECT_EQ(sprites, 1);
         if (noRotation)
           EXPECT_EQ(piece.Rotation, 0);
       }

@@ -16,6 +16,7 @@
 #include "uPzGUIInput.h"
 #include "uPzHostServices.h"
 #include "uPzJigsawBoard.h"
+#include "uPzPieceDraw.h"
 #include "uPzRandom.h"
 #include "uSprCreator2.h"
 
@@ -90,6 +91,7 @@ protected:
       for (int c = 0; c < 3; ++c) {
         TPiece &p = Board->Piece(c, r);
         p.Rotation = 0;
+        EnsurePieceSprite(p, 0);
         p.Joined = 0;
         p.X = 20 + c * 120;
         p.Y = 20 + r * 90;

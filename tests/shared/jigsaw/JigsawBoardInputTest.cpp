@@ -218,6 +218,7 @@ TEST_F(BoardTest, SinglePieceTurnsInNineTenDegreeSteps) {
 TEST_F(BoardTest, ATurnMakesTheSpriteOfTheRotationItTurnsTo) {
   TPiece &p = Board->Piece(1, 1);
   // As the sprite builder leaves an upright piece: the upright sprite only.
+  EnsurePieceSprite(p, 0);
   for (size_t k = 1; k < 4; ++k) {
     p.Sprites[k].clear();
     p.SpriteSizes[k] = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "JigsawBoardFixture.h"
+#include "uPzPieceDraw.h"
 
 using namespace jigsaw_test;
 
@@ -30,6 +31,7 @@ TEST_F(BoardTest, LoadPiecesCopiesFromConstRecordsAndTakesOverMovedOnes) {
       p.X += 3;
       p.Rotation = 2;
       p.Shadows[0].assign(size_t(p.Width) * size_t(p.Height), 90);
+      EnsurePieceSprite(p, 0);
     }
   ASSERT_TRUE(source[1][2].HasSprite(0));
   const TPieces expected = source;

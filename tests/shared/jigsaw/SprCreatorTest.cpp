@@ -114,9 +114,9 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
       for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(k);
         const std::vector<TColor32> turned = Turned(image, k);
-        // The upright sprite and that of the piece's rotation are kept; the others are
-        // turned from the upright one when asked for.
-        const bool kept = k == 0 || k == p.Rotation;
+        // Only the sprite of the piece's rotation is kept; the others are turned from it
+        // when asked for.
+        const bool kept = k == p.Rotation;
         EXPECT_EQ(p.HasSprite(k), kept);
         if (kept) {
           EXPECT_EQ(Decoded(p, k), turned);
@@ -146,7 +146,9 @@ TEST(SpriteCreator, NewGameMakesTurnedSpritesShadowsAndDepths) {
   // The picture's pixel of alpha 0 lies in the centre piece; its sprite codes it as 0.
   const int x = 30 - coll.Items[4].X, y = 30 - coll.Items[4].Y;
   EXPECT_EQ(ImageOf(coll, coll.Items[4]).Pixel(x, y), 0x00FFFFFFu);
-  EXPECT_EQ(Decoded(pieces[1][1], 0)[size_t(y * pieces[1][1].Width + x)], 0u);
+  std::vector<TColor32> centre(size_t(pieces[1][1].Width * pieces[1][1].Height), 0xAAAAAAAAu);
+  ASSERT_TRUE(DecodePieceSprite(pieces[1][1], 0, centre.data()));
+  EXPECT_EQ(centre[size_t(y * pieces[1][1].Width + x)], 0u);
 }
 
 TEST(SpriteCreator, WithoutRotationOnlyTheUprightSpriteExists) {
@@ -185,14 +187,13 @@ TEST(SpriteCreator, SavedGameRebuildsThePiecesItRecords) {
       SCOPED_TRACE(testing::Message() << "row " << r << " column " << c);
       const TPiece &was = original[size_t(r)][size_t(c)], &now = again.Pieces()[size_t(r)][size_t(c)];
       EXPECT_EQ(PieceRecordOf(now), PieceRecordOf(was));
-      // Every rotation shows the same pixels, kept or turned from the upright sprite.
+      // Every rotation shows the same pixels, kept or turned from the kept sprite.
       for (int k = 0; k < 4; ++k) {
         std::vector<TColor32> a(size_t(was.Width) * size_t(was.Height)), b(a.size(), 1);
         ASSERT_TRUE(DecodePieceSprite(was, k, a.data()));
         ASSERT_TRUE(DecodePieceSprite(now, k, b.data()));
         EXPECT_EQ(a, b) << k;
       }
-      EXPECT_TRUE(now.HasSprite(0));
       EXPECT_TRUE(now.HasSprite(now.Rotation));
       EXPECT_EQ(again.Collection().Items[size_t(r * 3 + c)].TopTemplate, was.TopEdge - 1);
       for (int k = 0; k < 4; ++k)
