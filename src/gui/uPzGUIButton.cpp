@@ -41,7 +41,11 @@ void TPzGUIButton::MouseLeave() {
 }
 
 void TPzGUIButton::MouseEvent(TPoint point, uint8_t kind, uint8_t button, uint8_t shift) {
-  if (kind == kGUIMouseDown && OnClick)
-    OnClick(this);
   TPzGUIControl::MouseEvent(point, kind, button, shift);
+  if (kind == kGUIMouseDown && OnClick) {
+    // The click may free the button with the window it sits on (a confirmation that ends
+    // the game): the handler runs from a copy and nothing here touches the button after it.
+    const TNotifyEvent handler = OnClick;
+    handler(this);
+  }
 }

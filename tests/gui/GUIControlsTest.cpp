@@ -1,6 +1,7 @@
 // The standard controls: buttons, windows, labels, shapes.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "GUITestHelpers.h"
@@ -68,6 +69,23 @@ TEST_F(GUIControls, AButtonClicksOnThePressRoutedToIt) {
   Mouse(kGUIMouseDown, 200, 200);
   Mouse(kGUIMouseUp, 20, 20);
   EXPECT_EQ(clicks, 1) << "neither releases nor presses elsewhere click";
+}
+
+TEST_F(GUIControls, AButtonMayFreeItsOwnWindowFromItsClick) {
+  // Built with the address sanitizer, this shows a button touching itself after its
+  // handler freed it.
+  auto *form = NewGUI<TPzGUIForm>(FRoot.get());
+  form->SetSize(200, 120);
+  auto *ok = NewGUI<TPzGUIButton>(form);
+  ok->MoveTo(50, 70);
+  bool freed = false;
+  ok->OnClick = [&, captured = std::string(64, 'x')](TObject *) {
+    FRoot->Clear();
+    freed = captured.size() == 64;
+  };
+  Mouse(kGUIMouseDown, 60, 80);
+  EXPECT_TRUE(freed);
+  EXPECT_EQ(FRoot->ChildCount(), 0);
 }
 
 TEST_F(GUIControls, AButtonPaintsItsSkinCellAndACentredBlackCaption) {
