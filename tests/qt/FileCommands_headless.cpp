@@ -38,10 +38,13 @@
 #include "ufrmMain.h"
 #include "ufrmSelectSkin.h"
 
+#include "QtTestSupport.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
+using namespace qt_test_support;
 
 /// Message boxes as they were shown, file dialogs answered from a queue.
 class TRecordingDialogs : public IDialogs {
@@ -100,20 +103,6 @@ private:
   }
 };
 
-class TFakeShell : public IShell {
-public:
-  std::string Exe, Documents;
-  bool Open(const std::string &) override { return true; }
-  std::string DocumentsFolder() override { return Documents; }
-  std::string TempFolder() override { return "/tmp/"; }
-  std::string OwnExecutablePath() override { return Exe; }
-};
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 Bytes ReadAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
@@ -126,17 +115,6 @@ TBitmap32 Ramp(int width, int height, uint8_t tint) {
     for (int x = 0; x < width; ++x)
       bitmap.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / width) << 16 | uint32_t(y * 255 / height) << 8 | tint);
   return bitmap;
-}
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(10);
-  }
-  return true;
 }
 
 /// The board's pieces as saved-game records, row-major.
@@ -157,14 +135,7 @@ std::string UnableToLoad(const std::string &file) {
 class FileCommands : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    Library = new std::string(
-        (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / kTemplateLibraryName).string());
-    if (!fs::exists(*Library)) {
-      *Library = fs::temp_directory_path() / "pw_filecommands_all.pzkt";
-      TPzJigsawPieceCollection library;
-      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
-      library.SaveToFile(*Library);
-    }
+    Library = new std::string(TemplateLibrary("pw_filecommands_all.pzkt"));
   }
 
   void SetUp() override {
@@ -181,14 +152,7 @@ protected:
     services.Shell = &FShell;
     services.Dialogs = &FDialogs;
     // Modal windows go to OnModal, else close with their first button's result.
-    QObject::connect(&FAnswerer, &QTimer::timeout, [this] {
-      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible())
-        return;
-      if (!(OnModal && OnModal(dialog)))
-        dialog->done(1);
-    });
-    FAnswerer.start(10);
+    AnswerModals(FAnswerer, OnModal);
   }
 
   void TearDown() override {

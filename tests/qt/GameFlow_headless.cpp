@@ -49,10 +49,13 @@
 #include "ufrmDifficulty.h"
 #include "ufrmMain.h"
 
+#include "QtTestSupport.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
+using namespace qt_test_support;
 
 class TFakeDialogs : public IDialogs {
 public:
@@ -71,20 +74,6 @@ public:
   }
 };
 
-class TFakeShell : public IShell {
-public:
-  std::string Exe, Documents;
-  bool Open(const std::string &) override { return true; }
-  std::string DocumentsFolder() override { return Documents; }
-  std::string TempFolder() override { return "/tmp/"; }
-  std::string OwnExecutablePath() override { return Exe; }
-};
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 /// A picture of coloured bands, so that pieces differ.
 Bytes Jpeg(int width, int height) {
   TBitmap32 bitmap(width, height);
@@ -93,19 +82,6 @@ Bytes Jpeg(int width, int height) {
       bitmap.SetPixel(x, y, 0xFF000000u | uint32_t(x * 255 / width) << 16 | uint32_t(y * 255 / height) << 8 | 0x40u);
   return SaveJpeg(bitmap, 85);
 }
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
-
-std::string BuildDir() { return (fs::path(QCoreApplication::applicationDirPath().toStdString()) / "..").string(); }
 
 /// A window that was answered: its caption and, for the win window, its labels.
 struct TAnswered {
@@ -118,13 +94,7 @@ struct TAnswered {
 class GameFlow : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    Library = new std::string((fs::path(BuildDir()) / kTemplateLibraryName).string());
-    if (!fs::exists(*Library)) {
-      *Library = fs::temp_directory_path() / "pw_gameflow_all.pzkt";
-      TPzJigsawPieceCollection library;
-      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
-      library.SaveToFile(*Library);
-    }
+    Library = new std::string(TemplateLibrary("pw_gameflow_all.pzkt"));
   }
 
   void SetUp() override {
@@ -140,10 +110,7 @@ protected:
     services.Dialogs = &FDialogs;
     // Modal windows are answered as a player would: by the handler when it takes the
     // window, else with the first button's result (OK).
-    QObject::connect(&FAnswerer, &QTimer::timeout, [this] {
-      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible())
-        return;
+    AnswerModals(FAnswerer, OnModal, [this](QDialog *dialog) {
       TAnswered answered{dialog->windowTitle().toStdString(), {}, {}, false};
       if (auto *win = qobject_cast<TfrmWin *>(dialog)) {
         answered.BigLabel = win->lblYouWin->text().toStdString();
@@ -151,10 +118,7 @@ protected:
         answered.PrintVisible = !win->btnPrint->isHidden();
       }
       Answered.push_back(answered);
-      if (!(OnModal && OnModal(dialog)))
-        dialog->done(1);
     });
-    FAnswerer.start(10);
   }
 
   void TearDown() override {

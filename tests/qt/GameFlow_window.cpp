@@ -27,40 +27,20 @@
 #include "uPzTemplateGenerator.h"
 #include "ufrmMain.h"
 
+#include "QtTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
+using namespace qt_test_support;
 
 class GameWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     InstallQtHostServices();
-    std::string library =
-        (fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." / kTemplateLibraryName).string();
-    if (!fs::exists(library)) {
-      library = Path("all.pzkt");
-      TPzJigsawPieceCollection generated;
-      GenerateTemplateLibrary(1, generated.Presets, generated.TemplateList());
-      generated.SaveToFile(library);
-    }
+    const std::string library = TemplateLibrary("pw_gamewindow_all.pzkt");
     TJigsawProject2 project(nullptr);
     project.TemplateLibraryFile = library;
     TBitmap32 bitmap(320, 240);

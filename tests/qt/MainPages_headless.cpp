@@ -34,23 +34,13 @@
 #include "ufrmHTML.h"
 #include "ufrmMain.h"
 
+#include "QtTestSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-class TFakeShell : public IShell {
-public:
-  std::string Exe, Documents;
-  std::vector<std::string> Opened;
-  bool Open(const std::string &target) override {
-    Opened.push_back(target);
-    return true;
-  }
-  std::string DocumentsFolder() override { return Documents; }
-  std::string TempFolder() override { return "/tmp/"; }
-  std::string OwnExecutablePath() override { return Exe; }
-};
+using qt_test_support::TFakeShell;
 
 class TFakeDialogs : public IDialogs {
 public:
@@ -90,14 +80,7 @@ QVariant Js(TfrmHTML &page, const QString &script) {
 class MainPages : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
-    Library = new std::string((fs::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
-                               kTemplateLibraryName).string());
-    if (!fs::exists(*Library)) {
-      *Library = (fs::temp_directory_path() / "pw_mainpages_all.pzkt").string();
-      TPzJigsawPieceCollection library;
-      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
-      library.SaveToFile(*Library);
-    }
+    Library = new std::string(qt_test_support::TemplateLibrary("pw_mainpages_all.pzkt"));
   }
 
   void SetUp() override {

@@ -27,6 +27,8 @@
 #include "uPzTemplateGenerator.h"
 #include "ufrmMain.h"
 
+#include "QtTestSupport.h"
+
 namespace main_window_test {
 
 using Bytes = std::vector<uint8_t>;
@@ -42,52 +44,16 @@ public:
   bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
 };
 
-class TFakeShell : public IShell {
-public:
-  std::vector<std::string> Opened;
-  std::string Exe, Documents;
-  bool Open(const std::string &target) override {
-    Opened.push_back(target);
-    return true;
-  }
-  std::string DocumentsFolder() override { return Documents; }
-  std::string TempFolder() override { return "/tmp/"; }
-  std::string OwnExecutablePath() override { return Exe; }
-};
-
-inline void WriteAll(const std::string &path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-/// The build folder: the tests lie in its tests/ folder.
-inline std::string BuildDir() {
-  return (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "..").string();
-}
-
-/// Runs the event loop until done() or the time is up; false when the time ran out.
-inline bool WaitFor(const std::function<bool()> &done, int timeoutMs = 5000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done()) {
-    if (timer.elapsed() > timeoutMs)
-      return false;
-    QTest::qWait(10);
-  }
-  return true;
-}
+using qt_test_support::BuildDir;
+using qt_test_support::TFakeShell;
+using qt_test_support::WaitFor;
+using qt_test_support::WriteAll;
 
 class MainWindowFixture : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     // The library the project writer reads: the build's own, else a generated one.
-    Library() = (std::filesystem::path(BuildDir()) / kTemplateLibraryName).string();
-    if (!std::filesystem::exists(Library())) {
-      Library() = std::filesystem::temp_directory_path() / "pw_mainwindow_fixture_all.pzkt";
-      TPzJigsawPieceCollection library;
-      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
-      library.SaveToFile(Library());
-    }
+    Library() = qt_test_support::TemplateLibrary("pw_mainwindow_fixture_all.pzkt");
   }
 
   void SetUp() override {
@@ -101,15 +67,8 @@ protected:
     FSavedDialogs = services.Dialogs;
     services.Shell = &FShell;
     services.Dialogs = &FDialogs;
-    QObject::connect(&FAnswerer, &QTimer::timeout, [this] {
-      auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-      if (!dialog || !dialog->isVisible())
-        return;
-      Answered.push_back(dialog->windowTitle().toStdString());
-      if (!(OnModal && OnModal(dialog)))
-        dialog->done(1);
-    });
-    FAnswerer.start(10);
+    qt_test_support::AnswerModals(FAnswerer, OnModal,
+                                  [this](QDialog *dialog) { Answered.push_back(dialog->windowTitle().toStdString()); });
   }
 
   void TearDown() override {

@@ -34,9 +34,14 @@
 #include "uScriptAction.h"
 #include "ufrmMain.h"
 
+#include "QtTestSupport.h"
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using qt_test_support::TemplateLibrary;
+using qt_test_support::TFakeShell;
+using qt_test_support::WriteAll;
 
 class TFakeDialogs : public IDialogs {
 public:
@@ -54,19 +59,6 @@ public:
   }
 };
 
-class TFakeShell : public IShell {
-public:
-  std::vector<std::string> Opened;
-  std::string Exe, Documents;
-  bool Open(const std::string &target) override {
-    Opened.push_back(target);
-    return true;
-  }
-  std::string DocumentsFolder() override { return Documents; }
-  std::string TempFolder() override { return "/tmp/"; }
-  std::string OwnExecutablePath() override { return Exe; }
-};
-
 std::unique_ptr<TMenuExRec> MenuRec(const std::string &caption, int32_t command,
                                     uint8_t kind = kMenuKindMain, bool visible = true) {
   auto rec = std::make_unique<TMenuExRec>();
@@ -80,11 +72,6 @@ std::unique_ptr<TMenuExRec> MenuRec(const std::string &caption, int32_t command,
 Bytes ReadAll(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteAll(const std::string &path, const Bytes &bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 void PutU32(Bytes &bytes, uint32_t value) {
@@ -102,16 +89,7 @@ class MainWindow : public ::testing::Test {
 protected:
   static void SetUpTestSuite() {
     // The library the project writer reads: the build's own, else a generated one.
-    Library = new std::string(
-        (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / ".." /
-         kTemplateLibraryName)
-            .string());
-    if (!std::filesystem::exists(*Library)) {
-      *Library = std::filesystem::temp_directory_path() / "pw_mainwindow_all.pzkt";
-      TPzJigsawPieceCollection library;
-      GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
-      library.SaveToFile(*Library);
-    }
+    Library = new std::string(TemplateLibrary("pw_mainwindow_all.pzkt"));
   }
 
   void SetUp() override {
