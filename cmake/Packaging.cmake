@@ -1,7 +1,7 @@
 # Installation and the Debian package.
 #
 # Installed layout (GNUInstallDirs, prefix configurable):
-#   <libexecdir>/pieceworks/   jigsaw, pieceworks, all.pzkt, QuellmoraJigsaw and its pages
+#   <libexecdir>/pieceworks/   jigsaw, jigsaw-pages, pieceworks, all.pzkt, QuellmoraJigsaw and its pages
 #   <bindir>/                  jigsaw, pieceworks, QuellmoraJigsaw: relative symbolic links
 #                              into <libexecdir>/pieceworks
 #   <datadir>/applications/    quellmora-jigsaw.desktop (the demo puzzle),
@@ -30,6 +30,7 @@ target_include_directories(pieceworks_version INTERFACE ${PW_GENERATED_DIR})
 target_link_libraries(pieceworks PRIVATE pieceworks_version)
 if(PW_BUILD_QT)
   target_link_libraries(jigsaw PRIVATE pieceworks_version)
+  target_link_libraries(jigsaw-pages PRIVATE pieceworks_version)
 endif()
 
 set(PW_PROGRAM_SUBDIR ${CMAKE_INSTALL_LIBEXECDIR}/pieceworks)
@@ -42,6 +43,13 @@ endif()
 install(TARGETS ${pw_programs} RUNTIME DESTINATION ${PW_PROGRAM_SUBDIR})
 install(FILES ${PW_TEMPLATE_LIBRARY} DESTINATION ${PW_PROGRAM_SUBDIR})
 set(pw_links ${pw_programs})
+if(PW_BUILD_QT)
+  # The page host lies beside the game and is started by it, not by the user; a puzzle
+  # program written elsewhere finds it where it is installed.
+  install(TARGETS jigsaw-pages RUNTIME DESTINATION ${PW_PROGRAM_SUBDIR})
+  target_compile_definitions(pieceworks_qt PRIVATE
+    PW_PAGE_HOST_DIR="${CMAKE_INSTALL_PREFIX}/${PW_PROGRAM_SUBDIR}")
+endif()
 if(PW_BUILD_QT AND PW_BUILD_DEMO)
   # The demo puzzle is bound again for installation, to a stripped copy of the game: a
   # bound executable is installed byte for byte and cannot be stripped afterwards (that

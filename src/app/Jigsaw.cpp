@@ -43,8 +43,9 @@ int main(int argc, char **argv) {
     std::printf("jigsaw %s\n", kPzVersion);
     return 0;
   }
-  // The page window's browser reads its flags when the application object is made.
-  PrepareWebEngine();
+  // The page host (jigsaw-pages) inherits the browser's flags; the same settings keep OpenGL out of
+  // the game itself where it would only be emulated.
+  PrepareWebEngine(false);
   TJigsawApplication app(argc, argv);
   QApplication::setApplicationName("Quellmora Jigsaw");
   InstallQtHostServices();

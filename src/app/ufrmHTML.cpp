@@ -13,6 +13,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
+#include "uPageHostProtocol.h"
 #include "uPzAnsi.h"
 
 namespace {
@@ -129,18 +130,6 @@ const char *const kPageScript = R"JS(
 })();
 )JS";
 
-QString QtText(const std::string &ansi) { return QString::fromStdString(AnsiToUtf8(ansi)); }
-
-THTMLElementInfo ElementFromJson(const QJsonObject &o) {
-  THTMLElementInfo e;
-  e.Tag = o.value("tag").toString().toStdString();
-  e.Href = Utf8ToAnsi(o.value("href").toString().toStdString());
-  e.Target = Utf8ToAnsi(o.value("target").toString().toStdString());
-  e.Name = Utf8ToAnsi(o.value("name").toString().toStdString());
-  e.Type = Utf8ToAnsi(o.value("type").toString().toStdString());
-  return e;
-}
-
 } // namespace
 
 /// The window's object on the page's web channel.
@@ -150,7 +139,11 @@ public:
   explicit TfrmHTMLBridge(TfrmHTML *form) : QObject(form), FForm(form) {}
 public slots:
   void click(const QString &json) { FForm->ClickFromPage(json); }
-  void entry(const QString &value) { FForm->FEntryName = Utf8ToAnsi(value.toStdString()); }
+  void entry(const QString &value) {
+    FForm->FEntryName = Utf8ToAnsi(value.toStdString());
+    if (FForm->OnEntry)
+      FForm->OnEntry(FForm->FEntryName);
+  }
 
 private:
   TfrmHTML *FForm;
@@ -319,16 +312,16 @@ void TfrmHTML::ShowTitle(int generation) {
 
 void TfrmHTML::ReplacePlaceholders(int generation, const std::vector<TPlaceholder> &values,
                                    std::function<void(const QVariant &)> callback) {
-  QJsonArray pairs;
-  for (const TPlaceholder &p : values)
-    pairs.append(QJsonArray{QtText(p.first), QtText(p.second)});
+  const QJsonArray pairs = PlaceholdersToJson(values);
   RunScript(generation,
             "__pw.replace(" + QString::fromUtf8(QJsonDocument(pairs).toJson(QJsonDocument::Compact)) + ")",
             std::move(callback));
 }
 
 void TfrmHTML::FillHighScores(int generation) {
-  if (HighScore)
+  if (HighScoreValues)
+    ReplacePlaceholders(generation, *HighScoreValues);
+  else if (HighScore)
     ReplacePlaceholders(generation, HighScorePlaceholders(*HighScore, Level));
   AttachSinks(generation);
 }
@@ -339,7 +332,9 @@ void TfrmHTML::AttachSinks(int generation) {
 }
 
 void TfrmHTML::FillCurrentValues(int generation) {
-  ReplacePlaceholders(generation, CurrentValuePlaceholders(TimerCount, CurrentBitmapName, CurrentName),
+  ReplacePlaceholders(generation,
+                      CurrentValues ? *CurrentValues
+                                    : CurrentValuePlaceholders(TimerCount, CurrentBitmapName, CurrentName),
                       [this](const QVariant &entry) {
                         FEntryName = Utf8ToAnsi(entry.toString().toStdString());
                         FPagePrepared = true;
@@ -350,13 +345,11 @@ void TfrmHTML::FillCurrentValues(int generation) {
 
 void TfrmHTML::ClickFromPage(const QString &json) {
   const QJsonObject o = QJsonDocument::fromJson(json.toUtf8()).object();
-  THTMLClick click;
-  click.Source = ElementFromJson(o.value("source").toObject());
-  click.Parent = ElementFromJson(o.value("parent").toObject());
-  click.Listener = ElementFromJson(o.value("listener").toObject());
-  click.HasHighScoreForm = o.value("form").toBool();
-  FEntryName = Utf8ToAnsi(o.value("entry").toString().toStdString());
-  FSink->Click(click);
+  const THTMLClick click = ClickFromJson(o, FEntryName);
+  if (OnClick)
+    OnClick(o);
+  else
+    FSink->Click(click);
 }
 
 #include "ufrmHTML.moc"

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "uHTML.h"
 #include "uPzDialogLook.h"
 
+class QJsonObject;
 class QWebChannel;
 class QWebEngineView;
 class QWebEnginePage;
@@ -44,6 +46,15 @@ public:
   std::string CurrentName;
   /// Runs once a page has been prepared.
   std::function<void(TfrmHTML *)> OnComplete;
+  /// Values written in place of those made from HighScore and from the current values
+  /// above, when given (the page host gets them ready-made from the game).
+  std::optional<std::vector<TPlaceholder>> HighScoreValues;
+  std::optional<std::vector<TPlaceholder>> CurrentValues;
+  /// When set, a click is handed over as the page reports it instead of running as a
+  /// script here, and each change of the name field is reported (the page host sends
+  /// them to the game).
+  std::function<void(const QJsonObject &click)> OnClick;
+  std::function<void(const std::string &entry)> OnEntry;
 
   int32_t LastScriptID() const { return 0; }
   TScriptParameter *LastScriptParam() const { return nullptr; }

@@ -1,4 +1,5 @@
 #include "ufrmMain.h"
+#include "uPageHost.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -205,6 +206,12 @@ void TfrmMain::FormCreate() {
     const std::string path = HighScorePath();
     if (!path.empty() && std::filesystem::exists(path))
       FHighScores.LoadFromFile(path);
+    // A page shown at start-up: its browser starts while the first game is made.
+    for (int i = 0; i < FProject->StartActions().ScriptCount(); ++i)
+      if (FProject->StartActions().Scripts(i)->ID() == cmdShowPage) {
+        PageHost()->Start();
+        break;
+      }
   }
 
   NewGame();

@@ -25,7 +25,8 @@ class QPrinter;
 class QTimer;
 class TBannerLayout;
 class TJigsawFile;
-class TfrmHTML;
+class TPageHost;
+class TPageWindow;
 class TfrmProgressInfo;
 class TPzBGVFormPlayer;
 class TActionItem;
@@ -182,6 +183,8 @@ public:
 
   // ---- pages (ufrmMainPages.cpp) ----
   void ShowHTMLPage(const TScriptParameter &parameter);
+  /// The page host, started with the first page.
+  std::shared_ptr<TPageHost> PageHost();
   void tbxAboutClick();
   /// After every command: closes the page window when the command asked for it.
   void ClosePageAfterCommand();
@@ -243,7 +246,7 @@ public:
   TPzBGVFormPlayer *SplashPlayer() const { return FSplashPlayer.get(); }
   TPzBGVFormPlayer *AboutPlayer() const { return FAboutPlayer.get(); }
   /// The page window of command 13, once made; kept until the main window goes.
-  TfrmHTML *HTMLPage() const { return FHTMLPage; }
+  TPageWindow *HTMLPage() const { return FHTMLPage; }
   TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
@@ -305,7 +308,9 @@ private:
   /// Plays the project's About animation, when it has one; made on first use.
   std::unique_ptr<TPzBGVFormPlayer> FAboutPlayer;
   /// Owned by the window as its child.
-  TfrmHTML *FHTMLPage = nullptr;
+  /// The process that shows the HTML pages, shared by the page windows.
+  std::shared_ptr<TPageHost> FPageHost;
+  TPageWindow *FHTMLPage = nullptr;
   TMenuItem *FClockItem = nullptr;
   int32_t FSkinIndex = 0;
   /// Switchers, image controls and the strip's own container of the banners.

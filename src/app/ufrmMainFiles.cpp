@@ -23,7 +23,7 @@
 #include "uPzPictureFormat.h"
 #include "uPzPieceworks.h"
 #include "uPzStreams.h"
-#include "ufrmHTML.h"
+#include "uPageWindow.h"
 #include "ufrmMain.h"
 #include "ufrmSelectSkin.h"
 
@@ -210,11 +210,10 @@ bool TfrmMain::LoadSavedGame(const std::string &fileName) {
   }
   if (!usable) {
     Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
-    for (TfrmHTML *page : findChildren<TfrmHTML *>())
+    for (TPageWindow *page : findChildren<TPageWindow *>())
       if (page->isVisible()) {
         FPageCommandCloses = false;
-        page->raise();
-        page->activateWindow();
+        page->Raise();
       }
     return false;
   }

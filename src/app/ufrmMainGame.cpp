@@ -39,7 +39,7 @@
 #include "uPzWindowLayout.h"
 #include "uScriptAction.h"
 #include "ufrmDifficulty.h"
-#include "ufrmHTML.h"
+#include "uPageWindow.h"
 #include "ufrmMain.h"
 
 namespace {
@@ -419,7 +419,7 @@ void TfrmMain::EnterHighScore() {
     return;
   const TCustomHighscoreEntryDlg &entry = FProject->HighScoreEntry;
   if (entry.UseHtmlPage) {
-    TfrmHTML page(this);
+    TPageWindow page(PageHost(), this);
     if (entry.Width > 0 && entry.Height > 0)
       page.resize(entry.Width, entry.Height);
     page.CurrentName = FPlayerName;

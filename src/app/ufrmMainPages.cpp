@@ -6,7 +6,9 @@
 #include "uPzSkinWindow.h"
 #include "uScriptAction.h"
 #include "ufrmAbout.h"
-#include "ufrmHTML.h"
+#include "uPageHost.h"
+#include "uPageWindow.h"
+#include "uPzDialogLook.h"
 #include "ufrmMain.h"
 
 void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
@@ -16,7 +18,7 @@ void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
     return;
   FPageCommandCloses = true;
   if (!FHTMLPage)
-    FHTMLPage = new TfrmHTML(this);
+    FHTMLPage = new TPageWindow(PageHost(), this);
   const auto &data = parameter.Items(0).Data;
   const THTMLPageRequest request = ParsePageRequest(std::string(data.begin(), data.end()));
   if (request.HasSize)
@@ -33,7 +35,13 @@ void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
     FHTMLPage->exec();
     ResumeAfterDialog(paused);
   } else
-    FHTMLPage->show(); // the dialog centres itself on the screen
+    FHTMLPage->show(); // the page centres itself on the screen
+}
+
+std::shared_ptr<TPageHost> TfrmMain::PageHost() {
+  if (!FPageHost)
+    FPageHost = std::make_shared<TPageHost>();
+  return FPageHost;
 }
 
 void TfrmMain::ClosePageAfterCommand() {

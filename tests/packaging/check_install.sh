@@ -84,6 +84,17 @@ check_tree() {
       diff -r "$build/quellmora-pages" "$top/$programs/quellmora-pages"
     [ -s "$top/$programs/quellmora-pages/start.html" ] || fail "$prefix: no start page beside the demo puzzle"
   fi
+  # The page host beside the game, for the game only; the browser engine is linked into
+  # the host, never into the game.
+  if [ "$qt" = qt ]; then
+    [ -f "$top/$programs/jigsaw-pages" ] && [ -x "$top/$programs/jigsaw-pages" ] ||
+      fail "$prefix: no page host $programs/jigsaw-pages"
+    [ -e "$top/$bindir/jigsaw-pages" ] && fail "$prefix: the page host is on PATH"
+    readelf -d "$top/$programs/jigsaw" | grep NEEDED | grep -q WebEngine &&
+      fail "$prefix: the game links the browser engine"
+    readelf -d "$top/$programs/jigsaw-pages" | grep NEEDED | grep -q WebEngine ||
+      fail "$prefix: the page host does not link the browser engine"
+  fi
 
   # The installed tool, started through its link: version, and the library it finds
   # beside itself with an empty PATH.
@@ -156,7 +167,7 @@ check_tree /opt/pieceworks opt
 # `package`): its control data and the same layout under /usr.
 deb=$(ls -t "$build"/pieceworks_"$version"-*_*.deb 2>/dev/null | head -n 1)
 stale=
-for built in "$build/pieceworks" "$build/jigsaw" "$build/install-stage/QuellmoraJigsaw" \
+for built in "$build/pieceworks" "$build/jigsaw" "$build/jigsaw-pages" "$build/install-stage/QuellmoraJigsaw" \
   "$build/install-stage/QuellmoraJigsawSkinned"; do
   [ -n "$deb" ] && [ -e "$built" ] && [ "$deb" -ot "$built" ] && stale=$built
 done
@@ -188,6 +199,9 @@ elif [ -n "$deb" ]; then
       grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
     done
   done
+  if [ "$qt" = qt ]; then
+    grep -qxF ./usr/libexec/pieceworks/jigsaw-pages <<<"$files" || fail "package: no page host"
+  fi
   for page in "${pages[@]}"; do
     grep -qxF "./usr/share/man/man1/$page.1.gz" <<<"$files" || fail "package: no manual page $page.1.gz"
   done

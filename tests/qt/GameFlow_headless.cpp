@@ -17,9 +17,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 #include <filesystem>
 #include <fstream>
@@ -30,7 +27,7 @@
 #include "UfmChooseImage.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
-#include "ufrmHTML.h"
+#include "uPageWindow.h"
 #include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
@@ -200,25 +197,26 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   // waits until a picture is chosen there.
   bool clicked = false;
   QSize pageSize;
-  OnModal = [&](QDialog *dialog) {
-    auto *page = qobject_cast<TfrmHTML *>(dialog);
-    if (!page)
-      return false;
-    if (!clicked && page->PagePrepared()) {
-      clicked = true;
-      pageSize = page->size();
-      page->WebBrowser1->page()->runJavaScript("document.querySelector('a[href=\"ACT_PLAY_1\"]').click()",
-                                               QWebEngineScript::MainWorld);
-    }
-    return true;
-  };
+  QString pageTitle;
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    TPageWindow *page = TPageWindow::Waiting();
+    if (clicked || !page || !page->PagePrepared())
+      return;
+    clicked = true;
+    pageSize = page->size();
+    pageTitle = page->windowTitle();
+    page->RunJavaScript("document.querySelector('a[href=\"ACT_PLAY_1\"]').click()");
+  });
+  chooser.start(10);
   FForm = std::make_unique<TfrmMain>(QStringList{});
   FForm->FormCreate();
+  chooser.stop();
   TfrmMain &form = *FForm;
   ASSERT_NE(form.Project(), nullptr);
   EXPECT_TRUE(form.Embedded());
   EXPECT_EQ(form.Playable().size(), 9u);
-  EXPECT_NE(Find("Choose a Picture"), nullptr) << "the page's title is the window's caption";
+  EXPECT_EQ(pageTitle, "Choose a Picture") << "the page's title is the window's caption";
   EXPECT_TRUE(clicked);
   EXPECT_EQ(pageSize, QSize(640, 320));
   ASSERT_NE(form.HTMLPage(), nullptr);
@@ -705,9 +703,6 @@ TEST_F(GameFlow, TheGameOnTheCommandLineDeletesAProjectGivenWithDashT) {
 } // namespace
 
 int main(int argc, char **argv) {
-  // The demo's start page runs in the browser, which needs these as root and without a GPU.
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

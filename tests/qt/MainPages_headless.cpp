@@ -11,9 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QWebEnginePage>
-#include <QWebEngineScript>
-#include <QWebEngineView>
 
 #include <filesystem>
 #include <fstream>
@@ -31,7 +28,7 @@
 #include "uScriptAction.h"
 #include "uScriptActionGroup.h"
 #include "ufrmAbout.h"
-#include "ufrmHTML.h"
+#include "uPageWindow.h"
 #include "ufrmMain.h"
 
 #include "QtTestSupport.h"
@@ -59,16 +56,14 @@ bool WaitFor(const std::function<bool()> &done, int timeoutMs = 15000) {
   return QTest::qWaitFor(done, timeoutMs);
 }
 
-/// Runs script in the page's own world; the value arrives later and is not waited for.
-void RunInPage(TfrmHTML &page, const QString &script) {
-  page.WebBrowser1->page()->runJavaScript(script, QWebEngineScript::MainWorld);
-}
+/// Runs script in the page; the value arrives later and is not waited for.
+void RunInPage(TPageWindow &page, const QString &script) { page.RunJavaScript(script); }
 
 /// Waits for the value of script in the page.
-QVariant Js(TfrmHTML &page, const QString &script) {
+QVariant Js(TPageWindow &page, const QString &script) {
   QVariant result;
   bool done = false;
-  page.WebBrowser1->page()->runJavaScript(script, QWebEngineScript::MainWorld, [&](const QVariant &v) {
+  page.RunJavaScript(script, [&](const QVariant &v) {
     result = v;
     done = true;
   });
@@ -164,13 +159,13 @@ TEST_F(MainPages, ShowPageKeepsOneWindowThatStaysOpenAfterOtherCommands) {
   form.HighScores().AddEntry({"Ann", 3725, 0}); // the table of the level played last
 
   RunCommand(cmdShowPage, "links.html,640,480");
-  TfrmHTML *page = form.HTMLPage();
+  TPageWindow *page = form.HTMLPage();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(WaitFor([&] { return page->PagePrepared(); }));
   EXPECT_TRUE(page->isVisible());
   EXPECT_FALSE(page->isModal()) << "after start-up the page does not wait";
   EXPECT_EQ(page->size(), QSize(640, 480));
-  EXPECT_EQ(page->WebBrowser1->url(), UrlOf(Path("links.html")));
+  EXPECT_EQ(page->Url(), UrlOf(Path("links.html")));
   EXPECT_EQ(page->windowTitle(), "Links");
   EXPECT_TRUE(form.PageCommandCloses());
   EXPECT_EQ(Js(*page, "document.getElementById('values').textContent").toString(),
@@ -181,7 +176,7 @@ TEST_F(MainPages, ShowPageKeepsOneWindowThatStaysOpenAfterOtherCommands) {
   ASSERT_TRUE(WaitFor([&] { return !FShell.Opened.empty(); }));
   EXPECT_EQ(FShell.Opened, std::vector<std::string>{"https://example.org/shop?item=3"});
   EXPECT_TRUE(page->isVisible());
-  EXPECT_EQ(page->WebBrowser1->url(), UrlOf(Path("links.html")));
+  EXPECT_EQ(page->Url(), UrlOf(Path("links.html")));
   // Another command: a page that nobody waits for keeps its place.
   RunCommand(cmdPlayAgainMarker, "");
   EXPECT_TRUE(page->isVisible());
@@ -191,7 +186,7 @@ TEST_F(MainPages, ShowPageKeepsOneWindowThatStaysOpenAfterOtherCommands) {
   EXPECT_EQ(form.HTMLPage(), page);
   EXPECT_FALSE(page->PagePrepared());
   ASSERT_TRUE(WaitFor([&] { return page->PagePrepared(); }));
-  EXPECT_EQ(page->WebBrowser1->url(), UrlOf(Path("other.html")));
+  EXPECT_EQ(page->Url(), UrlOf(Path("other.html")));
   EXPECT_EQ(page->windowTitle(), "Other");
   EXPECT_TRUE(page->isVisible());
 
@@ -208,7 +203,7 @@ TEST_F(MainPages, ShowPageKeepsOneWindowThatStaysOpenAfterOtherCommands) {
 TEST_F(MainPages, PlayingFromAKeptPageHidesItAndPlaysThePicture) {
   TfrmMain &form = Start(*NewProject());
   RunCommand(cmdShowPage, "links.html");
-  TfrmHTML *page = form.HTMLPage();
+  TPageWindow *page = form.HTMLPage();
   ASSERT_NE(page, nullptr);
   ASSERT_TRUE(WaitFor([&] { return page->PagePrepared(); }));
   Js(*page, "document.getElementById('play').click()");
@@ -239,7 +234,7 @@ TEST_F(MainPages, StartUpPageWaitsAndTheCommandItRunsClosesIt) {
     QElapsedTimer shown;
     QTimer clicker;
     QObject::connect(&clicker, &QTimer::timeout, [&] {
-      auto *page = qobject_cast<TfrmHTML *>(QApplication::activeModalWidget());
+      auto *page = TPageWindow::Waiting();
       if (clicked || !page || !page->PagePrepared())
         return;
       if (!shown.isValid())
@@ -294,13 +289,13 @@ TEST_F(MainPages, HtmlNameEntryTakesTheNameOnSubmit) {
     bool done = false;
     QTimer answerer;
     QObject::connect(&answerer, &QTimer::timeout, [&] {
-      auto *page = qobject_cast<TfrmHTML *>(QApplication::activeModalWidget());
+      auto *page = TPageWindow::Waiting();
       if (done || !page || !page->PagePrepared())
         return;
       done = true;
       shownSize = page->size();
-      page->WebBrowser1->page()->runJavaScript(
-          "document.getElementById('time').textContent", QWebEngineScript::MainWorld,
+      page->RunJavaScript(
+          "document.getElementById('time').textContent",
           [&shownTime, page, script = QString(c.Script)](const QVariant &v) {
             shownTime = v.toString().toStdString();
             RunInPage(*page, script);
@@ -330,7 +325,7 @@ TEST_F(MainPages, HtmlNameEntryClosedWithoutSubmitAddsNothing) {
   TfrmMain &form = Start(*project);
   QTimer closer;
   QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto *page = qobject_cast<TfrmHTML *>(QApplication::activeModalWidget());
+    auto *page = TPageWindow::Waiting();
     if (page && page->PagePrepared()) {
       RunInPage(*page, "document.getElementById('name').value = 'Eve'");
       page->close();
@@ -408,8 +403,6 @@ TEST_F(MainPages, AboutWithoutAnAnimationShowsTheAboutBoxWithTheGamePaused) {
 } // namespace
 
 int main(int argc, char **argv) {
-  setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu", 1);
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();

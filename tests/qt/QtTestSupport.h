@@ -17,6 +17,9 @@
 #include <string>
 #include <vector>
 
+#include "uJigsawProject.h"
+#include "uPageHost.h"
+#include "uPzHostServices.h"
 #include "uPzPieceworks.h"
 #include "uPzTemplateGenerator.h"
 
@@ -40,6 +43,9 @@ inline void WriteAll(const std::string &path, const std::vector<uint8_t> &bytes)
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
+
+/// The game's pages are shown by the page host of this build.
+inline const bool kBuiltPageHost = (TPageHost::SetProgram(PW_TEST_PAGE_HOST, {}), true);
 
 /// The build folder: the tests lie in its tests/ folder.
 inline std::string BuildDir() {

@@ -46,11 +46,11 @@ TWebEngineStart WebEngineStart(bool root, bool renderNode,
   return start;
 }
 
-void PrepareWebEngine() {
+void PrepareWebEngine(bool browserHere) {
   const TWebEngineStart start =
       WebEngineStart(geteuid() == 0, HasRenderNode(), [](const char *name) { return std::getenv(name); });
   for (const auto &[name, value] : start.Environment)
     setenv(name.c_str(), value.c_str(), 1);
-  if (start.ShareOpenGLContexts)
+  if (start.ShareOpenGLContexts && browserHere)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

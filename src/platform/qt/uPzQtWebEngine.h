@@ -26,5 +26,7 @@ struct TWebEngineStart {
 TWebEngineStart WebEngineStart(bool root, bool renderNode,
                                const std::function<const char *(const char *)> &getEnv);
 
-/// Applies WebEngineStart for this process and machine.
-void PrepareWebEngine();
+/// Applies WebEngineStart for this process and machine. The environment is inherited by
+/// the processes this one starts; the OpenGL attribute only matters where the browser
+/// itself runs (browserHere).
+void PrepareWebEngine(bool browserHere = true);
