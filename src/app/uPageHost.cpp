@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "uPageWindow.h"
+#include "uPzHostServices.h"
 
 namespace {
 
@@ -122,8 +123,14 @@ void TPageHost::Stopped(bool failedToStart) {
     return;
   std::fprintf(stderr, "jigsaw: the page window %s (%s)\n", failedToStart ? "cannot start" : "stopped",
                qPrintable(FProcess->errorString()));
-  // A host that stopped is started again for the next page; one that cannot start is not.
+  // A host that stopped is started again for the next page; one that cannot start is not,
+  // and the player is told once why pages stay away.
   FFailed = failedToStart;
+  if (failedToStart)
+    if (IDialogs *dialogs = HostServices().Dialogs)
+      dialogs->MessageBox("The HTML pages cannot be shown: " + FProcess->program().toStdString() +
+                              " does not start (" + FProcess->errorString().toStdString() + ").",
+                          QCoreApplication::applicationName().toStdString(), TMsgDlgType::mtError, mbOK);
   disconnect(FProcess, nullptr, this, nullptr);
   FProcess->deleteLater();
   FProcess = nullptr;

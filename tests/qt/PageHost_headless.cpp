@@ -46,14 +46,31 @@ TEST(PageMessageReader, RefusesALineOverTheLimit) {
   EXPECT_FALSE(accepted) << "an endless line is not buffered without bound";
 }
 
+/// Messages shown to the player, recorded.
+class TRecordedDialogs : public IDialogs {
+public:
+  std::vector<std::string> Messages;
+  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned) override {
+    Messages.push_back(text);
+    return TModalResult::mrOk;
+  }
+  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+};
+
 class PageHostWindow : public ::testing::Test {
 protected:
   void SetUp() override {
+    FSavedDialogs = HostServices().Dialogs;
+    HostServices().Dialogs = &FDialogs;
     ASSERT_TRUE(FDir.isValid());
     FPage = FDir.filePath("page.html").toStdString();
     qt_test_support::WriteAll(FPage, Bytes("<html><head><title>Page</title></head><body>Hello</body></html>"));
   }
-  void TearDown() override { TPageHost::SetProgram(PW_TEST_PAGE_HOST, {}); }
+  void TearDown() override {
+    TPageHost::SetProgram(PW_TEST_PAGE_HOST, {});
+    HostServices().Dialogs = FSavedDialogs;
+  }
 
   static std::vector<uint8_t> Bytes(const std::string &text) { return {text.begin(), text.end()}; }
 
@@ -73,6 +90,8 @@ protected:
 
   QTemporaryDir FDir;
   std::string FPage;
+  TRecordedDialogs FDialogs;
+  IDialogs *FSavedDialogs = nullptr;
 };
 
 TEST_F(PageHostWindow, AStoppedHostEndsTheWaitAndTheNextPageStartsAnother) {
@@ -101,14 +120,16 @@ TEST_F(PageHostWindow, AHostThatCannotRunOrTalksNonsenseLeavesTheWindowClosed) {
     const char *What;
     QString Program;
     QStringList Arguments;
+    bool Told; // the player is told that pages cannot be shown
   } cases[] = {
-      {"no such program", FDir.filePath("no-such-host"), {}},
-      {"a host that stops at once", "/bin/true", {}},
-      {"a line without end", "/bin/sh", {"-c", "yes x | tr -d '\\n'"}},
-      {"lines that are no messages", "/bin/sh", {"-c", "yes '{\"window\":1,\"event\":' & cat >/dev/null"}},
+      {"no such program", FDir.filePath("no-such-host"), {}, true},
+      {"a host that stops at once", "/bin/true", {}, false},
+      {"a line without end", "/bin/sh", {"-c", "yes x | tr -d '\\n'"}, false},
+      {"lines that are no messages", "/bin/sh", {"-c", "yes '{\"window\":1,\"event\":' & cat >/dev/null"}, false},
   };
   for (const TCase &c : cases) {
     SCOPED_TRACE(c.What);
+    FDialogs.Messages.clear();
     TPageHost::SetProgram(c.Program, c.Arguments);
     auto host = std::make_shared<TPageHost>();
     TPageWindow window(host, nullptr);
@@ -124,6 +145,13 @@ TEST_F(PageHostWindow, AHostThatCannotRunOrTalksNonsenseLeavesTheWindowClosed) {
     EXPECT_FALSE(window.PagePrepared());
     if (QString(c.What) != "lines that are no messages")
       EXPECT_LT(waited.elapsed(), 3000) << "the wait ends when the host goes";
+    if (c.Told) {
+      ASSERT_EQ(FDialogs.Messages.size(), 1u);
+      EXPECT_NE(FDialogs.Messages[0].find("The HTML pages cannot be shown: " + c.Program.toStdString()),
+                std::string::npos);
+    } else {
+      EXPECT_TRUE(FDialogs.Messages.empty());
+    }
   }
 }
 
