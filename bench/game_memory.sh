@@ -8,21 +8,24 @@
 # dialog on screen) and the game (the key that chooses the picture to the game window on
 # screen), polled every 20 ms.
 #
-#   bench/game_memory.sh [BUILD_DIR] [KEY]      e.g. bench/game_memory.sh build End
+#   bench/game_memory.sh [BUILD_DIR] [KEY] [PROGRAM]   e.g. bench/game_memory.sh build End
+#   (PROGRAM: QuellmoraJigsaw, the default, or QuellmoraJigsawSkinned, which opens on the
+#   choose-picture dialog)
 #   SMAPS_OUT=/tmp/game.smaps keeps the game's full /proc/<pid>/smaps.
 # Extra environment (MALLOC_ARENA_MAX=2, QT_XCB_GL_INTEGRATION=none, ...) is passed
 # through to the game, so its effect can be compared.
 set -u
 BUILD=${1:-build}
 KEY=${2:-End}
-APP=$(readlink -f "$BUILD/QuellmoraJigsaw")
+PROGRAM=${3:-QuellmoraJigsaw}
+APP=$(readlink -f "$BUILD/$PROGRAM")
 
 if [ -z "${GAME_MEMORY_INNER:-}" ]; then
-  [ -x "$APP" ] || { echo "no executable $BUILD/QuellmoraJigsaw" >&2; exit 2; }
+  [ -x "$APP" ] || { echo "no executable $BUILD/$PROGRAM" >&2; exit 2; }
   for tool in xvfb-run xdotool awk; do
     command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 2; }
   done
-  GAME_MEMORY_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$KEY"
+  GAME_MEMORY_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$KEY" "$PROGRAM"
 fi
 
 LOG=$(mktemp /tmp/game_memory.XXXXXX.log)
@@ -111,6 +114,9 @@ for _ in $(seq 1 120); do
 done
 echo "start:  $((SHOWN - STARTED)) ms to the dialog; game: ${PLAYING:+$((PLAYING - CHOSEN)) ms to the game window}"
 echo "game:   VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
+# The page host, a process of its own (the browser's renderer processes not counted).
+HOST=$(pgrep -P "$PID" -x jigsaw-pages | head -n 1)
+[ -n "$HOST" ] && echo "page host: VmHWM $(awk '$1 == "VmHWM:" {print $2}' /proc/$HOST/status) kB (not in the game's figures)"
 SNAP=$(mktemp /tmp/game_memory.XXXXXX.smaps)
 cat "/proc/$PID/smaps" >"$SNAP"
 echo "resident memory of the game by mapping, kB (private dirty):"
