@@ -24,22 +24,13 @@ class QWidget;
 class THighScore;
 class TPageHost;
 
-class TPageWindow : public QObject {
+class TPageWindow : public QObject, public TPageValues {
   Q_OBJECT
 public:
   /// owner: the window the page belongs to; it takes no input while the page waits.
   TPageWindow(std::shared_ptr<TPageHost> host, QWidget *owner);
   ~TPageWindow() override;
 
-  /// Table written into the page; nullptr for none. Not owned.
-  const THighScore *HighScore = nullptr;
-  /// Category of the table written (0 ... 3).
-  uint8_t Level = 0;
-  /// Playing time in seconds, written as CURRENT_TIME.
-  int32_t TimerCount = 0;
-  /// Written as CURRENT_BITMAP_NAME and CURRENT_NAME (8-bit game text).
-  std::string CurrentBitmapName;
-  std::string CurrentName;
   /// Runs once a page has been prepared.
   std::function<void(TPageWindow *)> OnComplete;
 

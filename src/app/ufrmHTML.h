@@ -26,7 +26,7 @@ class TfrmHTMLBridge;
 /// "HTML", 600 x 400, centred on the screen. The owner sets the values, navigates to a
 /// page path and shows the window (modally or not); scripts of the page go to
 /// DefaultExecute (the global script executor) unless CustomExecuteEvent replaces it.
-class TfrmHTML : public TPzDialog {
+class TfrmHTML : public TPzDialog, public TPageValues {
   Q_OBJECT
 public:
   static constexpr int kClientWidth = 600;
@@ -35,15 +35,6 @@ public:
   explicit TfrmHTML(QWidget *parent = nullptr);
   ~TfrmHTML() override;
 
-  /// Table written into the page; nullptr for none. Not owned.
-  const THighScore *HighScore = nullptr;
-  /// Category of the table written (0 ... 3).
-  uint8_t Level = 0;
-  /// Playing time in seconds, written as CURRENT_TIME.
-  int32_t TimerCount = 0;
-  /// Written as CURRENT_BITMAP_NAME and CURRENT_NAME (8-bit game text).
-  std::string CurrentBitmapName;
-  std::string CurrentName;
   /// Runs once a page has been prepared.
   std::function<void(TfrmHTML *)> OnComplete;
   /// Values written in place of those made from HighScore and from the current values

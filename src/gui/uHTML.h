@@ -27,6 +27,19 @@ inline constexpr int32_t kHTMLSubmitID = 17;
 inline constexpr const char *kHighScoreEntryForm = "ACT_NEW_HIGHSCORE_ENTRY";
 inline constexpr const char *kHighScoreEntryName = "HIGHSCORE_ENTRY_NAME";
 
+/// What the game writes into a page's placeholders.
+struct TPageValues {
+  /// Table written into the page; nullptr for none. Not owned.
+  const THighScore *HighScore = nullptr;
+  /// Category of the table written (0 ... 3).
+  uint8_t Level = 0;
+  /// Playing time in seconds, written as CURRENT_TIME.
+  int32_t TimerCount = 0;
+  /// Written as CURRENT_BITMAP_NAME and CURRENT_NAME (8-bit game text).
+  std::string CurrentBitmapName;
+  std::string CurrentName;
+};
+
 /// An element of a page as the click handling sees it (tag names in upper case).
 struct THTMLElementInfo {
   std::string Tag;        ///< "A", "BUTTON", "IMG", "INPUT", ...

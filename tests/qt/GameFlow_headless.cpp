@@ -54,22 +54,6 @@ using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
 using namespace qt_test_support;
 
-class TFakeDialogs : public IDialogs {
-public:
-  std::vector<std::string> Messages;
-  TModalResult YesNoAnswer = TModalResult::mrYes;
-  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType,
-                          unsigned buttons) override {
-    Messages.push_back(text);
-    return (buttons & mbYes) ? YesNoAnswer : TModalResult::mrOk;
-  }
-  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override {
-    return false;
-  }
-  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override {
-    return false;
-  }
-};
 
 /// A picture of coloured bands, so that pieces differ.
 Bytes Jpeg(int width, int height) {
@@ -167,7 +151,7 @@ protected:
   static std::string *Library;
   QTemporaryDir FDir;
   TFakeShell FShell;
-  TFakeDialogs FDialogs;
+  TRecordedDialogs FDialogs;
   IShell *FSavedShell = nullptr;
   IDialogs *FSavedDialogs = nullptr;
   std::unique_ptr<TfrmMain> FForm;

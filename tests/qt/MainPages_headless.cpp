@@ -39,16 +39,6 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using qt_test_support::TFakeShell;
 
-class TFakeDialogs : public IDialogs {
-public:
-  std::vector<std::string> Messages;
-  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned) override {
-    Messages.push_back(text);
-    return TModalResult::mrOk;
-  }
-  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-};
 
 void WriteText(const std::string &path, const std::string &text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -144,7 +134,7 @@ protected:
   static inline std::string *Library = nullptr;
   QTemporaryDir FDir;
   TFakeShell FShell;
-  TFakeDialogs FDialogs;
+  qt_test_support::TRecordedDialogs FDialogs{TModalResult::mrOk};
   IShell *FSavedShell = nullptr;
   IDialogs *FSavedDialogs = nullptr;
   std::unique_ptr<TfrmMain> FForm;

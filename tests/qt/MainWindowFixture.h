@@ -33,16 +33,6 @@ namespace main_window_test {
 
 using Bytes = std::vector<uint8_t>;
 
-class TFakeDialogs : public IDialogs {
-public:
-  std::vector<std::string> Messages;
-  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned buttons) override {
-    Messages.push_back(text);
-    return (buttons & mbYes) ? TModalResult::mrYes : TModalResult::mrOk;
-  }
-  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-};
 
 using qt_test_support::BuildDir;
 using qt_test_support::TFakeShell;
@@ -114,7 +104,7 @@ protected:
 
   QTemporaryDir FDir;
   TFakeShell FShell;
-  TFakeDialogs FDialogs;
+  qt_test_support::TRecordedDialogs FDialogs;
   IShell *FSavedShell = nullptr;
   IDialogs *FSavedDialogs = nullptr;
   std::unique_ptr<TfrmMain> FForm;

@@ -43,21 +43,6 @@ using qt_test_support::TemplateLibrary;
 using qt_test_support::TFakeShell;
 using qt_test_support::WriteAll;
 
-class TFakeDialogs : public IDialogs {
-public:
-  std::vector<std::string> Messages;
-  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType,
-                          unsigned) override {
-    Messages.push_back(text);
-    return TModalResult::mrOk;
-  }
-  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override {
-    return false;
-  }
-  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override {
-    return false;
-  }
-};
 
 std::unique_ptr<TMenuExRec> MenuRec(const std::string &caption, int32_t command,
                                     uint8_t kind = kMenuKindMain, bool visible = true) {
@@ -160,7 +145,7 @@ protected:
   static std::string *Library;
   QTemporaryDir FDir;
   TFakeShell FShell;
-  TFakeDialogs FDialogs;
+  qt_test_support::TRecordedDialogs FDialogs{TModalResult::mrOk};
   IShell *FSavedShell = nullptr;
   IDialogs *FSavedDialogs = nullptr;
   std::unique_ptr<TfrmMain> FForm;

@@ -46,18 +46,6 @@ TEST(PageMessageReader, RefusesALineOverTheLimit) {
   EXPECT_FALSE(accepted) << "an endless line is not buffered without bound";
 }
 
-/// Messages shown to the player, recorded.
-class TRecordedDialogs : public IDialogs {
-public:
-  std::vector<std::string> Messages;
-  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned) override {
-    Messages.push_back(text);
-    return TModalResult::mrOk;
-  }
-  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
-};
-
 class PageHostWindow : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -90,7 +78,7 @@ protected:
 
   QTemporaryDir FDir;
   std::string FPage;
-  TRecordedDialogs FDialogs;
+  qt_test_support::TRecordedDialogs FDialogs;
   IDialogs *FSavedDialogs = nullptr;
 };
 

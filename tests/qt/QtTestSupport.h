@@ -39,6 +39,21 @@ public:
   std::string OwnExecutablePath() override { return Exe; }
 };
 
+/// Message boxes recorded and answered: a box with Yes answers YesNoAnswer, any other OK.
+/// File dialogs are cancelled.
+class TRecordedDialogs : public IDialogs {
+public:
+  explicit TRecordedDialogs(TModalResult yesNoAnswer = TModalResult::mrYes) : YesNoAnswer(yesNoAnswer) {}
+  std::vector<std::string> Messages;
+  TModalResult YesNoAnswer;
+  TModalResult MessageBox(const std::string &text, const std::string &, TMsgDlgType, unsigned buttons) override {
+    Messages.push_back(text);
+    return (buttons & mbYes) ? YesNoAnswer : TModalResult::mrOk;
+  }
+  bool OpenFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+  bool SaveFileDialog(const std::string &, const std::string &, std::string &, int &) override { return false; }
+};
+
 inline void WriteAll(const std::string &path, const std::vector<uint8_t> &bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
