@@ -8,7 +8,7 @@
 #                              quellmora-jigsaw-skinned.desktop (the skinned demo puzzle)
 #   <datadir>/icons/hicolor/   NxN/apps/quellmora-jigsaw.png
 #   <mandir>/man1/             jigsaw.1.gz, pieceworks.1.gz
-#   <docdir>/                  README.md, README.tool.md, CREDITS.md (of the demo content),
+#   <docdir>/                  README.md, README.tool.md, copyright, CREDITS.md (of the demo content),
 #                              CREDITS.skinned.md (of the skinned demo's content)
 # The game and the tool find all.pzkt in the folder of their own executable, which they
 # read from /proc/self/exe; that path has the links resolved, so starting them through
@@ -118,7 +118,8 @@ install(CODE "
   include(\"${CMAKE_SOURCE_DIR}/cmake/InstallLinksAndManuals.cmake\")
 ")
 
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/data/linux/copyright
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/tools/pieceworks/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
   RENAME README.tool.md)
 

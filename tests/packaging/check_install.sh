@@ -95,6 +95,8 @@ check_tree() {
     readelf -d "$top/$programs/jigsaw-pages" | grep NEEDED | grep -q WebEngine ||
       fail "$prefix: the page host does not link the browser engine"
   fi
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+    "$top/$datadir/doc/pieceworks/copyright" 2>/dev/null || fail "$prefix: no machine-readable copyright file"
 
   # The installed tool, started through its link: version, and the library it finds
   # beside itself with an empty PATH.
@@ -206,6 +208,7 @@ elif [ -n "$deb" ]; then
     grep -qxF "./usr/share/man/man1/$page.1.gz" <<<"$files" || fail "package: no manual page $page.1.gz"
   done
   for expect in ./usr/libexec/pieceworks/all.pzkt ./usr/share/doc/pieceworks/README.md \
+    ./usr/share/doc/pieceworks/copyright \
     ./usr/share/doc/pieceworks/README.tool.md; do
     grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
   done
