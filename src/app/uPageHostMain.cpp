@@ -112,6 +112,9 @@ private:
       FWindows.erase(id);
       return;
     }
+    // Only a page loaded or shown makes a window.
+    if (op != "navigate" && op != "show" && !FWindows.contains(id))
+      return;
     THostWindow &window = Window(id);
     TfrmHTML &form = *window.Form;
     if (op == "navigate") {

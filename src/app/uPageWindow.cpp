@@ -33,6 +33,7 @@ TPageWindow::TPageWindow(std::shared_ptr<TPageHost> host, QWidget *owner)
 TPageWindow::~TPageWindow() {
   if (FLoop)
     FLoop->quit();
+  std::erase(WaitingWindows(), this);
   FHost->Unregister(FId);
 }
 
@@ -81,6 +82,7 @@ void TPageWindow::Show(bool modal) {
 void TPageWindow::show() { Show(false); }
 
 int TPageWindow::exec() {
+  QPointer<TPageWindow> self(this);
   QEventLoop loop;
   FLoop = &loop;
   WaitingWindows().push_back(this);
@@ -94,8 +96,9 @@ int TPageWindow::exec() {
     loop.exec();
   if (disable && owner)
     owner->setEnabled(true);
-  auto &waiting = WaitingWindows();
-  std::erase(waiting, this);
+  if (!self) // a command run from the page ended its owner, and the window with it
+    return TPzDialog::mrNone;
+  std::erase(WaitingWindows(), this);
   FLoop = nullptr;
   return FResult;
 }
