@@ -452,8 +452,9 @@ TEST_F(FileCommands, AnOldFileShowsTheWarningAndYesSavesItAgainInTheNewFormat) {
     EXPECT_EQ(back.Records, records);
     EXPECT_EQ(back.PictureId, 1);
     EXPECT_EQ(back.Level, 3);
-    if (!yes)
+    if (!yes) {
       EXPECT_EQ(ReadAll(path), old) << "No leaves the file as it was";
+    }
   }
 }
 
