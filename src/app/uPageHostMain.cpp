@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 #include <QWindow>
 
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -171,8 +172,9 @@ private:
 } // namespace
 
 int RunPageHost(int argc, char **argv) {
-  // A game that dies leaves no page behind.
+  // A game that dies leaves no page behind; a word to a game that has gone is dropped.
   prctl(PR_SET_PDEATHSIG, SIGTERM);
+  signal(SIGPIPE, SIG_IGN);
   PrepareWebEngine(true);
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
