@@ -1,11 +1,13 @@
 #include "ufrmHTML.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QScreen>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -197,6 +199,23 @@ TfrmHTML::TfrmHTML(QWidget *parent) : TPzDialog(parent), FSink(std::make_unique<
 
   FSink->SetOnExecute(
       [this](TObject *sender, TScriptItem &script) { DefaultExecute(sender, script); });
+
+  // The browser keeps the keys the page has; Escape still closes the window, as it does
+  // every dialog (see eventFilter).
+  QApplication::instance()->installEventFilter(this);
+}
+
+bool TfrmHTML::eventFilter(QObject *watched, QEvent *event) {
+  if (event->type() == QEvent::KeyPress && isVisible()) {
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const auto *widget = qobject_cast<QWidget *>(watched);
+    if (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier && widget &&
+        widget->window() == this) {
+      close();
+      return true;
+    }
+  }
+  return TPzDialog::eventFilter(watched, event);
 }
 
 TfrmHTML::~TfrmHTML() {

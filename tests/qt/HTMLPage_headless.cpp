@@ -187,6 +187,18 @@ TEST_F(HTMLPageTest, CloseButtonClosesUnlessACustomEventTakesIt) {
   Form->hide();
 }
 
+TEST_F(HTMLPageTest, EscapeClosesTheWindowWhileThePageHasTheKeys) {
+  ASSERT_TRUE(LoadOnce(LinksPage()));
+  Form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+  // The key goes where the page's keys go: the browser's own widget.
+  QWidget *page = Form->WebBrowser1->focusProxy();
+  ASSERT_NE(page, nullptr);
+  QTest::keyClick(page, Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !Form->isVisible(); }, 5000));
+  EXPECT_EQ(Form->result(), TPzDialog::mrNone);
+}
+
 TEST_F(HTMLPageTest, PlaceholdersTakeScoresAndCurrentValues) {
   THighScore scores;
   scores.AddEntry({"Ann", 125, 2});
