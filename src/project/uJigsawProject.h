@@ -207,6 +207,10 @@ public:
   TSize LevelArea() const;
   /// The fix-up steps run after reading.
   void FixUp();
+  /// The edge table of every playable picture, when their number differs from the
+  /// number of playable pictures (a fix-up step). A writer that stores them spares every
+  /// reader from decoding and cutting each picture at load.
+  void FixPieceEdges();
   /// The folder of the running executable joined with "all.pzkt", or TemplateLibraryFile.
   std::string TemplateLibraryPath() const;
 
@@ -214,7 +218,6 @@ private:
   void BuildDefaultMenu();
   void FixLegacySkin();
   void FixWallpaperRecords();
-  void FixPieceEdges();
   void FixButtonScripts();
   void FixMenuIDs();
   void FixSoundFormats();

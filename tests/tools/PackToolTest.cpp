@@ -316,6 +316,25 @@ TEST_F(PackTool, InspectShowsWhatTheManifestSaid) {
             nlohmann::json::array({j["Banners"][0]["ID"], j["Banners"][0]["ID"]}));
 }
 
+TEST_F(PackTool, EdgeTablesAreStoredSoLoadingNeedNotCutThePictures) {
+  const TRun run = Pack(kManifest);
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  // Tables worked out while loading are drawn at random; stored ones read back the same.
+  const auto load = [&] {
+    TJigsawProject2 project(nullptr);
+    TFileStream stream(Dir.File("out.pzp"), fmOpenRead);
+    project.LoadFromStream(&stream);
+    std::vector<std::vector<TPieceEdgeDesc>> edges;
+    for (const auto &rec : project.PieceEdges)
+      edges.push_back(rec->Edges);
+    return edges;
+  };
+  const auto first = load(), second = load();
+  ASSERT_EQ(first.size(), 3u) << "one table for each playable picture";
+  EXPECT_FALSE(first[0].empty());
+  EXPECT_EQ(first, second);
+}
+
 TEST_F(PackTool, PagesAreCopiedWhereTheGameLooksAndActionsShowThem) {
   const std::string manifest = R"({
     "pictures": [{"file": "lake.jpg"}],

@@ -896,6 +896,14 @@ int Run(const std::vector<std::string> &argv) {
   } catch (const std::exception &e) {
     throw std::runtime_error(args.Positional()[0] + ": " + e.what());
   }
+  // The pictures' edge tables are stored, so the game need not work them out at every
+  // start by decoding and cutting each picture. They are cut with the template block
+  // that writing chooses, so the project is written once before.
+  {
+    TMemoryStream chooser;
+    project.SaveToStream(chooser);
+  }
+  project.FixPieceEdges();
   TMemoryStream written;
   project.SaveToStream(written);
   AppendBodyRecords(written, packer.ExtraRecords);
