@@ -36,7 +36,8 @@ PID=$!
 cleanup() { kill "$PID" 2>/dev/null; sleep 1; kill -9 "$PID" 2>/dev/null; rm -f "$LOG"; }
 trap cleanup EXIT
 
-status() { awk -v k="$1" '$1 == k":" {print $2}' "/proc/$PID/status" 2>/dev/null; }
+. "$(dirname "$0")/process_memory.sh"
+status() { proc_status "$PID" "$1"; }
 
 # Resident memory grouped by what is mapped.
 groups() {
@@ -103,20 +104,12 @@ for _ in $(seq 1 1500); do
 done
 
 # The game has settled when the resident size stays put for three seconds.
-last=0; steady=0
-for _ in $(seq 1 120); do
-  sleep 1
-  kill -0 "$PID" 2>/dev/null || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
-  now=$(status VmRSS)
-  if [ "$now" = "$last" ]; then steady=$((steady + 1)); else steady=0; fi
-  last=$now
-  [ $steady -ge 3 ] && break
-done
+wait_settled "$PID" 3 || { echo "the game ended early:" >&2; cat "$LOG" >&2; exit 1; }
 echo "start:  $((SHOWN - STARTED)) ms to the dialog; game: ${PLAYING:+$((PLAYING - CHOSEN)) ms to the game window}"
 echo "game:   VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(status Threads)"
 # The page host, a process of its own (the browser's renderer processes not counted).
 HOST=$(pgrep -P "$PID" -x jigsaw-pages | head -n 1)
-[ -n "$HOST" ] && echo "page host: VmHWM $(awk '$1 == "VmHWM:" {print $2}' /proc/$HOST/status) kB (not in the game's figures)"
+[ -n "$HOST" ] && echo "page host: VmHWM $(proc_status "$HOST" VmHWM) kB (not in the game's figures)"
 SNAP=$(mktemp /tmp/game_memory.XXXXXX.smaps)
 cat "/proc/$PID/smaps" >"$SNAP"
 echo "resident memory of the game by mapping, kB (private dirty):"

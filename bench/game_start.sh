@@ -36,6 +36,7 @@ jq 'del(.start_actions) | .pictures |= map(select(.name == "Dragonfly"))' \
 "$BUILD/pieceworks" pack "$WORK/manifest.json" -o "$WORK/dragonfly.pzprj" \
   --templates "$BUILD/all.pzkt" --pages "$WORK/out" >/dev/null || exit 1
 
+. "$SOURCE/bench/process_memory.sh"
 now_ms() { date +%s%3N; }
 for run in $(seq 1 "$RUNS"); do
   STARTED=$(now_ms)
@@ -50,15 +51,8 @@ for run in $(seq 1 "$RUNS"); do
     sleep 0.01
   done
   # The game has settled when its resident size stays put for two seconds.
-  last=0; steady=0
-  for _ in $(seq 1 60); do
-    sleep 1
-    now=$(awk '$1 == "VmRSS:" {print $2}' "/proc/$PID/status" 2>/dev/null)
-    if [ "$now" = "$last" ]; then steady=$((steady + 1)); else steady=0; fi
-    last=$now
-    [ $steady -ge 2 ] && break
-  done
-  peak=$(awk '$1 == "VmHWM:" {print $2}' "/proc/$PID/status" 2>/dev/null)
+  wait_settled "$PID" 2
+  peak=$(proc_status "$PID" VmHWM)
   if [ -n "$SHOWN" ]; then shown="$((SHOWN - STARTED)) ms to the first frame"; else shown="no frame"; fi
   echo "run $run: $shown, VmHWM ${peak:-?} kB"
   kill "$PID" 2>/dev/null; sleep 0.5; kill -9 "$PID" 2>/dev/null; wait "$PID" 2>/dev/null
