@@ -68,10 +68,10 @@ void TPageWindow::Navigate(const std::string &path) {
   Send(message);
 }
 
-void TPageWindow::Show(bool modal) {
+void TPageWindow::Show() {
   FVisible = true;
   FResult = TPzDialog::mrNone;
-  QJsonObject message{{"op", "show"}, {"serial", ++FShowSerial}, {"modal", modal}};
+  QJsonObject message{{"op", "show"}, {"serial", ++FShowSerial}};
   // The page stays above the game's window.
   QWidget *owner = FOwner ? FOwner->window() : nullptr;
   if (owner && owner->isVisible())
@@ -79,7 +79,7 @@ void TPageWindow::Show(bool modal) {
   Send(message);
 }
 
-void TPageWindow::show() { Show(false); }
+void TPageWindow::show() { Show(); }
 
 int TPageWindow::exec() {
   QPointer<TPageWindow> self(this);
@@ -91,7 +91,7 @@ int TPageWindow::exec() {
   const bool disable = owner && owner->isVisible() && owner->isEnabled();
   if (disable)
     owner->setEnabled(false);
-  Show(true);
+  Show();
   if (FVisible)
     loop.exec();
   if (disable && owner)

@@ -83,7 +83,7 @@ public:
 
 private:
   void Send(QJsonObject message);
-  void Show(bool modal);
+  void Show();
   void Hidden(int result);
 
   std::shared_ptr<TPageHost> FHost;
