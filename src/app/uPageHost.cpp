@@ -121,23 +121,24 @@ void TPageHost::Dispatch(const QJsonObject &message) {
 void TPageHost::Stopped(bool failedToStart) {
   if (!FProcess)
     return;
-  std::fprintf(stderr, "jigsaw: the page window %s (%s)\n", failedToStart ? "cannot start" : "stopped",
-               qPrintable(FProcess->errorString()));
-  // A host that stopped is started again for the next page; one that cannot start is not,
-  // and the player is told once why pages stay away.
-  FFailed = failedToStart;
-  if (failedToStart)
-    if (IDialogs *dialogs = HostServices().Dialogs)
-      dialogs->MessageBox("The HTML pages cannot be shown: " + FProcess->program().toStdString() +
-                              " does not start (" + FProcess->errorString().toStdString() + ").",
-                          QCoreApplication::applicationName().toStdString(), TMsgDlgType::mtError, mbOK);
+  const std::string program = FProcess->program().toStdString();
+  const std::string error = FProcess->errorString().toStdString();
   disconnect(FProcess, nullptr, this, nullptr);
   FProcess->deleteLater();
   FProcess = nullptr;
   FReader = TPageMessageReader();
+  // A host that stopped is started again for the next page; one that cannot start is not.
+  FFailed = failedToStart;
+  std::fprintf(stderr, "jigsaw: the page window %s (%s)\n", failedToStart ? "cannot start" : "stopped",
+               error.c_str());
   std::vector<TPageWindow *> windows;
   for (const auto &[id, window] : FWindows)
     windows.push_back(window);
   for (TPageWindow *window : windows)
     window->HostStopped();
+  // The player is told once why pages stay away.
+  if (failedToStart)
+    if (IDialogs *dialogs = HostServices().Dialogs)
+      dialogs->MessageBox("The HTML pages cannot be shown: " + program + " does not start (" + error + ").",
+                          QCoreApplication::applicationName().toStdString(), TMsgDlgType::mtError, mbOK);
 }
