@@ -183,16 +183,12 @@ TEST_F(GameFlow, TheDemoExecutablesProjectLoadsAndPlaysThePictureChosen) {
   QSize pageSize;
   QString pageTitle;
   QTimer chooser;
-  QObject::connect(&chooser, &QTimer::timeout, [&] {
-    TPageWindow *page = TPageWindow::Waiting();
-    if (clicked || !page || !page->PagePrepared())
-      return;
+  OnWaitingPage(chooser, [&](TPageWindow &page) {
     clicked = true;
-    pageSize = page->size();
-    pageTitle = page->windowTitle();
-    page->RunJavaScript("document.querySelector('a[href=\"ACT_PLAY_1\"]').click()");
+    pageSize = page.size();
+    pageTitle = page.windowTitle();
+    page.RunJavaScript("document.querySelector('a[href=\"ACT_PLAY_1\"]').click()");
   });
-  chooser.start(10);
   FForm = std::make_unique<TfrmMain>(QStringList{});
   FForm->FormCreate();
   chooser.stop();

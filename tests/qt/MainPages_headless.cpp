@@ -276,22 +276,15 @@ TEST_F(MainPages, HtmlNameEntryTakesTheNameOnSubmit) {
     TfrmMain &form = Start(*project);
     std::string shownTime;
     QSize shownSize;
-    bool done = false;
     QTimer answerer;
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-      auto *page = TPageWindow::Waiting();
-      if (done || !page || !page->PagePrepared())
-        return;
-      done = true;
-      shownSize = page->size();
-      page->RunJavaScript(
-          "document.getElementById('time').textContent",
-          [&shownTime, page, script = QString(c.Script)](const QVariant &v) {
-            shownTime = v.toString().toStdString();
-            RunInPage(*page, script);
-          });
+    qt_test_support::OnWaitingPage(answerer, [&](TPageWindow &page) {
+      shownSize = page.size();
+      page.RunJavaScript("document.getElementById('time').textContent",
+                         [&shownTime, &page, script = QString(c.Script)](const QVariant &v) {
+                           shownTime = v.toString().toStdString();
+                           RunInPage(page, script);
+                         });
     });
-    answerer.start(20);
     form.EnterHighScore();
     answerer.stop();
     EXPECT_EQ(shownSize, QSize(420, 260));
@@ -314,14 +307,10 @@ TEST_F(MainPages, HtmlNameEntryClosedWithoutSubmitAddsNothing) {
   project->HighScoreEntry.Template = "entry.html";
   TfrmMain &form = Start(*project);
   QTimer closer;
-  QObject::connect(&closer, &QTimer::timeout, [&] {
-    auto *page = TPageWindow::Waiting();
-    if (page && page->PagePrepared()) {
-      RunInPage(*page, "document.getElementById('name').value = 'Eve'");
-      page->close();
-    }
+  qt_test_support::OnWaitingPage(closer, [](TPageWindow &page) {
+    RunInPage(page, "document.getElementById('name').value = 'Eve'");
+    page.close();
   });
-  closer.start(20);
   form.EnterHighScore();
   closer.stop();
   EXPECT_EQ(form.HighScores().GetEntry(3, 0).Time, -1);

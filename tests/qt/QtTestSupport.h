@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "uJigsawProject.h"
 #include "uPageHost.h"
+#include "uPageWindow.h"
 #include "uPzHostServices.h"
 #include "uPzPieceworks.h"
 #include "uPzTemplateGenerator.h"
@@ -105,6 +107,20 @@ inline void AnswerModals(QTimer &timer, const std::function<bool(QDialog *)> &on
       seen(dialog);
     if (!(onModal && onModal(dialog)))
       dialog->done(1);
+  });
+  timer.start(10);
+}
+
+/// Every 10 ms until it has acted once: act(page) on the page window the game waits on,
+/// as soon as that page is prepared.
+inline void OnWaitingPage(QTimer &timer, std::function<void(TPageWindow &)> act) {
+  auto acted = std::make_shared<bool>(false);
+  QObject::connect(&timer, &QTimer::timeout, [acted, act = std::move(act)] {
+    TPageWindow *page = TPageWindow::Waiting();
+    if (*acted || !page || !page->PagePrepared())
+      return;
+    *acted = true;
+    act(*page);
   });
   timer.start(10);
 }
