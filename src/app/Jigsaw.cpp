@@ -1,13 +1,12 @@
 // The game's start unit: the application object, the desktop's services, the main window
 // and the event loop.
 #include <QApplication>
-#include <QMessageBox>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstring>
-#include <exception>
 
+#include "uGameApplication.h"
 #include "uPzQtHostServices.h"
 #include "uPzQtMediaDevice.h"
 #include "uPzQtTextRasterizer.h"
@@ -15,27 +14,6 @@
 #include "uPzVersion.h"
 #include "ufrmMain.h"
 
-namespace {
-
-/// The application object: an error that escapes a handler is shown in the standard
-/// error box and the program goes on.
-class TJigsawApplication : public QApplication {
-public:
-  using QApplication::QApplication;
-
-  bool notify(QObject *receiver, QEvent *event) override {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception &error) {
-      QMessageBox::critical(activeWindow(), applicationName(), QString::fromUtf8(error.what()));
-    } catch (...) {
-      QMessageBox::critical(activeWindow(), applicationName(), "Unknown error.");
-    }
-    return false;
-  }
-};
-
-} // namespace
 
 int main(int argc, char **argv) {
   // Answered before anything needs a display.
@@ -46,7 +24,7 @@ int main(int argc, char **argv) {
   // The page host (jigsaw-pages) inherits the browser's flags; the same settings keep OpenGL out of
   // the game itself where it would only be emulated.
   PrepareWebEngine(false);
-  TJigsawApplication app(argc, argv);
+  TGameApplication app(argc, argv);
   QApplication::setApplicationName("Quellmora Jigsaw");
   InstallQtHostServices();
   TPzQtMediaDevice::Install();

@@ -1,5 +1,6 @@
 #include "uPageWindow.h"
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -85,6 +86,7 @@ int TPageWindow::exec() {
   QPointer<TPageWindow> self(this);
   QEventLoop loop;
   FLoop = &loop;
+  FModalBelow = QApplication::activeModalWidget();
   WaitingWindows().push_back(this);
   // The game's window takes no input while the page waits, as under a modal window.
   QPointer<QWidget> owner = FOwner ? FOwner->window() : nullptr;
@@ -100,6 +102,7 @@ int TPageWindow::exec() {
     return TPzDialog::mrNone;
   std::erase(WaitingWindows(), this);
   FLoop = nullptr;
+  FModalBelow = nullptr;
   return FResult;
 }
 
@@ -148,6 +151,13 @@ TPageWindow *TPageWindow::Waiting() {
   return waiting.empty() ? nullptr : waiting.back();
 }
 
+bool TPageWindow::TakesInput() const {
+  const TPageWindow *waiting = Waiting();
+  if (waiting && waiting != this)
+    return false;
+  return QApplication::activeModalWidget() == FModalBelow.data();
+}
+
 void TPageWindow::HostMessage(const QJsonObject &message) {
   const QString event = message.value("event").toString();
   if (event == "eval") {
@@ -179,12 +189,15 @@ void TPageWindow::HostMessage(const QJsonObject &message) {
     if (OnComplete)
       OnComplete(this);
   } else if (event == "click") {
+    if (!TakesInput())
+      return; // a game dialog is open: the page waits under it
     const THTMLClick click = ClickFromJson(message.value("click").toObject(), FEntryName);
     FSink->Click(click); // may run a command that ends this window
   }
 }
 
 void TPageWindow::HostStopped() {
+  FHostLost = true;
   FPrepared = false;
   for (auto &[ref, callback] : std::exchange(FScriptCallbacks, {}))
     callback(QVariant());

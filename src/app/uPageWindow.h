@@ -75,6 +75,12 @@ public:
 
   /// The window whose exec waits innermost, or nullptr.
   static TPageWindow *Waiting();
+  /// Whether the page's clicks reach the game now: not while a game dialog is modal
+  /// above it, nor while another page waits, as a window under a modal one takes no input.
+  bool TakesInput() const;
+  /// The page host stopped, or could not be started, while this window was in use: the
+  /// page never answered.
+  bool HostLost() const { return FHostLost; }
 
   /// A message of the host about this window.
   void HostMessage(const QJsonObject &message);
@@ -100,6 +106,9 @@ private:
   QString FTitle;
   QUrl FUrl;
   QEventLoop *FLoop = nullptr;
+  /// The modal window that was active when exec began: the one a waiting page is above.
+  QPointer<QWidget> FModalBelow;
+  bool FHostLost = false;
   int FNextScript = 1;
   std::map<int, std::function<void(const QVariant &)>> FScriptCallbacks;
 };

@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include "uAppendedData.h"
+#include "uErrorBox.h"
 #include "uBannerSwitcher.h"
 #include "uExtJigsawImages.h"
 #include "uJigsawProject.h"
@@ -124,20 +125,16 @@ TfrmMain::TfrmMain(QStringList arguments) : FArguments(std::move(arguments)) {
 
 TfrmMain::~TfrmMain() {
   // Exit scripts, the high scores when changed, then the game and the playing surface.
+  // Nothing may leave a destructor: each step shows its own error and the next goes on.
   RunExitScripts();
   FPlayable.clear();
   FBanners.reset();
-  if (FProject && !(FProject->Options & kOptNoHighScores) && FHighScores.Modified() &&
-      !FProject->HighScoreFile.empty()) {
-    try {
-      FHighScores.SaveToFile(HighScorePath());
-    } catch (const std::exception &) {
-      // A high-score table that cannot be written is not worth a box at exit.
-    }
-  }
+  SaveHighScores();
   if (FApplication) {
-    FApplication->Unprepare();
-    FApplication->SetClientArea(nullptr);
+    RunGuarded([this] {
+      FApplication->Unprepare();
+      FApplication->SetClientArea(nullptr);
+    });
   }
   if (FControlCreated)
     GR32GraphicEngine().FreeControl();
@@ -154,6 +151,10 @@ void TfrmMain::FormCreate() {
   FWinTimer->setInterval(100);
   FWinTimer->setSingleShot(true);
   connect(FWinTimer, &QTimer::timeout, this, [this] { WinSequence(); });
+  FLoseTimer = new QTimer(this);
+  FLoseTimer->setInterval(0);
+  FLoseTimer->setSingleShot(true);
+  connect(FLoseTimer, &QTimer::timeout, this, [this] { LoseSequence(); });
 
   FSplashPlayer = std::make_unique<TPzBGVFormPlayer>();
   FApplication = std::make_unique<TPzJigsawApplication>(nullptr);
@@ -203,9 +204,7 @@ void TfrmMain::FormCreate() {
     FApplication->SetClientArea(GR32GraphicEngine().PaintBox());
     FApplication->SetProject(FProject.get());
     ApplyProjectIcon();
-    const std::string path = HighScorePath();
-    if (!path.empty() && std::filesystem::exists(path))
-      FHighScores.LoadFromFile(path);
+    LoadHighScores();
     // A page shown at start-up: its browser starts while the first game is made.
     for (int i = 0; i < FProject->StartActions().ScriptCount(); ++i)
       if (FProject->StartActions().Scripts(i)->ID() == cmdShowPage) {
@@ -214,7 +213,9 @@ void TfrmMain::FormCreate() {
       }
   }
 
-  NewGame();
+  // The window is not yet in the event loop: what goes wrong here is shown as it would
+  // be there, and the window opens on what was made.
+  RunGuarded([this] { NewGame(); });
   FStarting = false;
 
   if (FProject && FProject->StartActions().ScriptCount() > 0)
@@ -289,6 +290,12 @@ void TfrmMain::BuildPictureList() {
 }
 
 void TfrmMain::ResetGame() {
+  ++FGameSerial;
+  // The end of the game left behind is not played out over the next one.
+  if (FWinTimer)
+    FWinTimer->stop();
+  if (FLoseTimer)
+    FLoseTimer->stop();
   FPlayerName.clear();
   if (FApplication)
     FApplication->Unprepare();
@@ -307,7 +314,49 @@ void TfrmMain::ApplyProjectIcon() {
 std::string TfrmMain::HighScorePath() const {
   if (!FProject || FProject->HighScoreFile.empty())
     return {};
-  return HostServices().Shell->DocumentsFolder() + "/" + FProject->HighScoreFile;
+  return HostServices().Shell->DocumentsFolder() + "/" + HighScoreFileName(FProject->HighScoreFile);
+}
+
+void TfrmMain::LoadHighScores() {
+  const std::string path = HighScorePath();
+  std::error_code error;
+  if (path.empty() || !std::filesystem::exists(path, error))
+    return;
+  try {
+    if (FHighScores.LoadFromFile(path))
+      return;
+  } catch (const std::exception &) {
+    // Cut short, unreadable or not a file at all: told below.
+  }
+  FHighScores = THighScore();
+  std::string text = "The best times file \"" + path + "\" cannot be read.";
+  if (std::filesystem::is_regular_file(path, error)) {
+    // Its bytes are kept from the save that would write a new table over them.
+    std::string aside = path + ".damaged";
+    for (int n = 1; std::filesystem::exists(aside, error); ++n)
+      aside = path + ".damaged." + std::to_string(n);
+    std::filesystem::rename(path, aside, error);
+    if (!error)
+      text += " It was kept as \"" + aside + "\".";
+  }
+  text += " The best times start empty.";
+  if (IDialogs *dialogs = HostServices().Dialogs)
+    dialogs->MessageBox(text, windowTitle().toStdString(), TMsgDlgType::mtWarning, mbOK);
+}
+
+void TfrmMain::SaveHighScores() {
+  if (!FProject || (FProject->Options & kOptNoHighScores) || !FHighScores.Modified() ||
+      FProject->HighScoreFile.empty())
+    return;
+  const std::string path = HighScorePath();
+  try {
+    FHighScores.SaveToFile(path);
+  } catch (const std::exception &error) {
+    // The earlier file stays whole: the table is written beside it and renamed over it.
+    if (IDialogs *dialogs = HostServices().Dialogs)
+      dialogs->MessageBox("The best times could not be saved to \"" + path + "\": " + error.what(),
+                          windowTitle().toStdString(), TMsgDlgType::mtError, mbOK);
+  }
 }
 
 void TfrmMain::Terminate() {
@@ -319,8 +368,9 @@ void TfrmMain::Terminate() {
 // ---- scripts ----
 
 void TfrmMain::RunActionScripts(const TActionItem &action) {
+  // Each script is a command of its own: one that fails is shown and the next runs.
   for (int i = 0; i < action.ScriptCount(); ++i)
-    action.Scripts(i)->Execute();
+    RunGuarded([&action, i] { action.Scripts(i)->Execute(); });
 }
 
 void TfrmMain::RunStartupScripts() {

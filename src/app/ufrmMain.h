@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -156,6 +157,9 @@ public:
   /// The window's parts for the project, the picture, then the application's pieces.
   /// savedGame: restored instead of a new layout when fromSavedGame.
   void PreparePicture(bool fromSavedGame, const TJigsawFile *savedGame, int pictureIndex);
+  /// Runs prepare (a PreparePicture) with the window hidden; an error that leaves it ends
+  /// the half-made game, shows the window with an empty board and goes on to the caller.
+  void PrepareOrAbandon(const std::function<void()> &prepare);
   /// The difficulty level (0-5) of a picture by its range.
   uint8_t LevelOfPicture(uint32_t pictureID) const;
   /// The clock of every second: status panel, clock item and the skin's clock areas.
@@ -169,7 +173,10 @@ public:
   /// Asks for the name when the time is among the ten best; sets FLevel.
   void EnterHighScore();
   void ShowWinDialog(uint8_t level);
+  /// The lose callback from the clock's tick: the loss is played out just after it.
   void GameLost(TObject *sender);
+  /// The lose dialog, then play again or close.
+  void LoseSequence();
   void AskPlayAgain(const std::string &text);
   void ClearPlayingArea();
   /// The print dialog, then the picture at the largest size that fits the page.
@@ -237,6 +244,7 @@ public:
   bool TerminateRequested() const { return FTerminateRequested; }
   bool PageCommandCloses() const { return FPageCommandCloses; }
   QTimer *WinTimer() const { return FWinTimer; }
+  QTimer *LoseTimer() const { return FLoseTimer; }
   int32_t Sequence() const { return FSequence; }
   int32_t PictureIndex() const { return FPictureIndex; }
   uint32_t PictureID() const { return FPictureID; }
@@ -250,6 +258,11 @@ public:
   TSkinWindow &SkinWindow() { return FSkinWindow; }
   /// The path of the high-score file in the documents folder; empty without one.
   std::string HighScorePath() const;
+  /// Loads the high-score file when there is one. A file that cannot be read is told to
+  /// the player and moved aside (to NAME.damaged), and the tables start empty.
+  void LoadHighScores();
+  /// Saves a changed table; a failure is told to the player.
+  void SaveHighScores();
 
 protected:
   void closeEvent(QCloseEvent *event) override;
@@ -268,8 +281,11 @@ private:
   bool PrepareWindow();
   /// The framed window over the desktop's work area.
   void LayoutFramed();
-  /// Prepares the application; false after a stream error (box shown, program ending).
-  bool PrepareApplication(const TJigsawFile *savedGame);
+  /// PreparePicture after the window's steps: the picture, the level or saved game, the
+  /// application's pieces, layers and board.
+  void PreparePictureSteps(bool fromSavedGame, const TJigsawFile *savedGame, int pictureIndex);
+  /// Damaged project data: the error box, then the program ends.
+  void NoValidData();
   /// The embedded layout of the project as a saved game of the current picture.
   std::unique_ptr<TJigsawFile> EmbeddedSavedGame() const;
   int PlayableIndexInPictures(int n) const;
@@ -284,6 +300,9 @@ private:
   QWidget *FBanner = nullptr;
   std::vector<QLabel *> FStatusPanels;
   QTimer *FWinTimer = nullptr;
+  QTimer *FLoseTimer = nullptr;
+  /// Counts the games started, so that a dialog can tell whether its game is still on.
+  uint32_t FGameSerial = 0;
   TBitmap32 FPicture;
   uint32_t FPictureID = 0;
   bool FEmbedded = false;

@@ -282,10 +282,25 @@ void TfrmMain::tbxOnePieceSolveClick() {
 }
 
 void TfrmMain::tbxAutoSolveClick() {
-  if (!Running() || !FApplication->Board())
+  TPzCustomJigsawBoard *board = FApplication->Board();
+  if (!Running() || !board || board->State() != kLayerRunning || board->Busy() || board->Won() ||
+      board->Lost())
     return;
-  FApplication->Board()->SolveAllPieces(1);
-  FApplication->SetSolvedCount(FApplication->Board()->PieceCount());
+  // The game is paused around the question, as around every dialog of a command, so the
+  // clock cannot run out under it.
+  const uint32_t game = FGameSerial;
+  const bool paused = PauseForDialog();
+  IDialogs *dialogs = HostServices().Dialogs;
+  const TModalResult answer =
+      dialogs ? dialogs->MessageBox("Solve all pieces?", "", TMsgDlgType::mtConfirmation, mbYes | mbNo)
+              : TModalResult::mrNo;
+  ResumeAfterDialog(paused);
+  if (game != FGameSerial || FApplication->Board() != board)
+    return; // another game was started meanwhile
+  if (answer == TModalResult::mrYes)
+    board->SolveAllPieces(0);
+  // Answering No counts as well: the game is no longer one for the best times.
+  FApplication->SetSolvedCount(board->PieceCount());
 }
 
 void TfrmMain::tbxAutoSolveNoConfirmClick() {

@@ -234,14 +234,17 @@ bool TfrmMain::LoadSavedGame(const std::string &fileName) {
   hide();
   ResetGame();
   FPictureIndex = index;
-  try {
-    PreparePicture(true, &saved, index);
-  } catch (const EJigsawFileError &) {
-    // Pieces whose edges or turns the templates cannot make: the picture plays afresh.
-    Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
-    FApplication->Unprepare();
-    PreparePicture(false, nullptr, index);
-  }
+  PrepareOrAbandon([&] {
+    try {
+      PreparePicture(true, &saved, index);
+    } catch (const EJigsawFileError &) {
+      // Pieces whose edges or turns the templates cannot make: the picture plays afresh.
+      FApplication->SetSavedGame(nullptr);
+      Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
+      FApplication->Unprepare();
+      PreparePicture(false, nullptr, index);
+    }
+  });
   // The pieces hold their own copies of the saved records.
   FApplication->SetSavedGame(nullptr);
   if (FTerminated)

@@ -24,6 +24,7 @@
 #include "UfmNextBitmap.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
+#include "uErrorBox.h"
 #include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
@@ -114,7 +115,7 @@ int TfrmMain::ChoosePictureIndex() {
 void TfrmMain::StartPicture() {
   hide();
   if (FPictureIndex != -1) {
-    PreparePicture(false, nullptr, FPictureIndex);
+    PrepareOrAbandon([this] { PreparePicture(false, nullptr, FPictureIndex); });
     if (FTerminated)
       return;
   }
@@ -162,69 +163,94 @@ std::unique_ptr<TJigsawFile> TfrmMain::EmbeddedSavedGame() const {
 void TfrmMain::PreparePicture(bool fromSavedGame, const TJigsawFile *savedGame, int pictureIndex) {
   if (!FProject || !PrepareWindow())
     return;
-  std::unique_ptr<TJigsawFile> embedded;
+  // A stream error anywhere on the way from the picture's record to the pieces, the
+  // wallpaper and the board ends the game; any other error goes on to the caller.
   try {
-    const auto &pictures = FProject->Pictures;
-    const TBMPData &record = pictures.size() == 1 ? *pictures[0] : *pictures.at(size_t(pictureIndex));
-    LoadJpeg(record.Data.Bytes(), FPicture);
-    FPictureID = record.ID;
-    FApplication->SetPictureName(record.Name);
-    // The application keeps the picture; the window holds no second copy.
-    FApplication->SetPicture(std::move(FPicture));
-    if (fromSavedGame && savedGame) {
-      FApplication->SetSavedGame(savedGame);
-      FApplication->SetSolvedCount(savedGame->HelpCount);
-    } else if (FProject->SavedGame.Cols == 0 && FProject->SavedGame.Rows == 0) {
-      FApplication->SetLevel(LevelOfPicture(FPictureID));
-    } else {
-      // The project carries a game layout: on Yes it is restored as an opened saved
-      // game is; on No the picture plays afresh at its own level.
-      IDialogs *dialogs = HostServices().Dialogs;
-      const TModalResult answer =
-          dialogs ? dialogs->MessageBox("Project contains saved game data. Play saved game?",
-                                        windowTitle().toStdString(), TMsgDlgType::mtInformation,
-                                        mbYes | mbNo)
-                  : TModalResult::mrNo;
-      if (answer == TModalResult::mrYes) {
-        embedded = EmbeddedSavedGame();
-        FApplication->SetSavedGame(embedded.get());
-      } else {
-        FApplication->SetLevel(LevelOfPicture(FPictureID));
-      }
-    }
+    PreparePictureSteps(fromSavedGame, savedGame, pictureIndex);
   } catch (const EStreamError &) {
-    GR32GraphicEngine().SetBackgroundColor(clAppWorkSpace);
-    ErrorBox(kNoValidData, windowTitle().toStdString());
-    Terminate();
-    return;
+    NoValidData();
+  }
+}
+
+void TfrmMain::NoValidData() {
+  GR32GraphicEngine().SetBackgroundColor(clAppWorkSpace);
+  ErrorBox(kNoValidData, windowTitle().toStdString());
+  Terminate();
+}
+
+void TfrmMain::PreparePictureSteps(bool fromSavedGame, const TJigsawFile *savedGame, int pictureIndex) {
+  std::unique_ptr<TJigsawFile> embedded;
+  const auto &pictures = FProject->Pictures;
+  const TBMPData &record = pictures.size() == 1 ? *pictures[0] : *pictures.at(size_t(pictureIndex));
+  try {
+    LoadJpeg(record.Data.Bytes(), FPicture);
   } catch (const EInvalidGraphic &) {
-    GR32GraphicEngine().SetBackgroundColor(clAppWorkSpace);
-    ErrorBox(kNoValidData, windowTitle().toStdString());
-    Terminate();
+    // A picture that does not decode is damaged data as well.
+    NoValidData();
     return;
+  }
+  FPictureID = record.ID;
+  FApplication->SetPictureName(record.Name);
+  // The application keeps the picture; the window holds no second copy.
+  FApplication->SetPicture(std::move(FPicture));
+  if (fromSavedGame && savedGame) {
+    FApplication->SetSavedGame(savedGame);
+    FApplication->SetSolvedCount(savedGame->HelpCount);
+  } else if (FProject->SavedGame.Cols == 0 && FProject->SavedGame.Rows == 0) {
+    FApplication->SetLevel(LevelOfPicture(FPictureID));
+  } else {
+    // The project carries a game layout: on Yes it is restored as an opened saved
+    // game is; on No the picture plays afresh at its own level.
+    IDialogs *dialogs = HostServices().Dialogs;
+    const TModalResult answer =
+        dialogs ? dialogs->MessageBox("Project contains saved game data. Play saved game?",
+                                      windowTitle().toStdString(), TMsgDlgType::mtInformation,
+                                      mbYes | mbNo)
+                : TModalResult::mrNo;
+    if (answer == TModalResult::mrYes) {
+      embedded = EmbeddedSavedGame();
+      FApplication->SetSavedGame(embedded.get());
+    } else {
+      FApplication->SetLevel(LevelOfPicture(FPictureID));
+    }
   }
   FApplication->OnSecond = [this](TObject *sender) { ShowElapsedTime(sender); };
-  if (embedded) {
-    try {
-      FApplication->Prepare();
-    } catch (const EJigsawFileError &error) {
-      // A layout made for another grid cannot be restored: the picture plays afresh.
-      ErrorBox(error.what(), windowTitle().toStdString());
-      const std::string name = FApplication->PictureName();
-      TBitmap32 picture;
-      std::swap(picture, FApplication->PictureBitmap());
-      FApplication->Unprepare();
-      FApplication->SetPicture(std::move(picture));
-      FApplication->SetPictureName(name);
-      FApplication->SetLevel(LevelOfPicture(FPictureID));
-      LayoutWindow();
-      FApplication->Prepare();
-    }
-    // The layout lives only for the preparation; the pieces hold their own copies.
-    FApplication->SetSavedGame(nullptr);
+  if (!embedded) {
+    FApplication->Prepare();
     return;
   }
-  FApplication->Prepare();
+  try {
+    FApplication->Prepare();
+  } catch (const EJigsawFileError &error) {
+    // A layout made for another grid cannot be restored: the picture plays afresh.
+    FApplication->SetSavedGame(nullptr);
+    ErrorBox(error.what(), windowTitle().toStdString());
+    const std::string name = FApplication->PictureName();
+    TBitmap32 picture;
+    std::swap(picture, FApplication->PictureBitmap());
+    FApplication->Unprepare();
+    FApplication->SetPicture(std::move(picture));
+    FApplication->SetPictureName(name);
+    FApplication->SetLevel(LevelOfPicture(FPictureID));
+    LayoutWindow();
+    FApplication->Prepare();
+  }
+  // The layout lives only for the preparation; the pieces hold their own copies.
+  FApplication->SetSavedGame(nullptr);
+}
+
+void TfrmMain::PrepareOrAbandon(const std::function<void()> &prepare) {
+  try {
+    prepare();
+  } catch (...) {
+    // No half-made game is left to play: the window shows again with an empty board
+    // and working menus, and the error goes on to be shown.
+    RunGuarded([this] { FApplication->Unprepare(); });
+    FApplication->SetSavedGame(nullptr);
+    ClearPlayingArea();
+    show();
+    throw;
+  }
 }
 
 uint8_t TfrmMain::LevelOfPicture(uint32_t pictureID) const {
@@ -278,7 +304,7 @@ void TfrmMain::PlayPicture(const TScriptParameter &parameter) {
   }
   hide();
   FPictureIndex = index;
-  PreparePicture(false, nullptr, index);
+  PrepareOrAbandon([this, index] { PreparePicture(false, nullptr, index); });
   if (FTerminated)
     return;
   HidePageWindow();
@@ -418,6 +444,7 @@ void TfrmMain::EnterHighScore() {
   if (!qualifies || (FProject->Options & kOptNoHighScores))
     return;
   const TCustomHighscoreEntryDlg &entry = FProject->HighScoreEntry;
+  bool askByDialog = !entry.UseHtmlPage;
   if (entry.UseHtmlPage) {
     TPageWindow page(PageHost(), this);
     if (entry.Width > 0 && entry.Height > 0)
@@ -434,8 +461,13 @@ void TfrmMain::EnterHighScore() {
       const std::string name = page.GetHighScoreEntryName();
       FHighScores.AddEntry({name, seconds, uint8_t(level)});
       FPlayerName = name;
+    } else {
+      // A page whose host stopped or never started could not ask: the time still
+      // reaches the table, by the name dialog.
+      askByDialog = page.HostLost();
     }
-  } else {
+  }
+  if (askByDialog) {
     TfmBestTopTen dialog(this);
     dialog.SetPlayerName(FPlayerName);
     dialog.exec();
@@ -478,6 +510,14 @@ void TfrmMain::ShowWinDialog(uint8_t level) {
 }
 
 void TfrmMain::GameLost(TObject *) {
+  // Out of the clock's tick, as a win is out of the board's mouse handling: the dialogs
+  // below may start another game, which frees what the tick still runs in.
+  if (!FLoseTimer->isActive())
+    FLoseTimer->start();
+}
+
+void TfrmMain::LoseSequence() {
+  FLoseTimer->stop();
   TfrmWin win(this);
   TfrmPlayAgain again(this);
   win.setWindowTitle("Lose");

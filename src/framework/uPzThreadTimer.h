@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -11,7 +12,8 @@ class IMainThread;
 enum class TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical };
 
 /// A periodic tick that waits on its own worker thread and runs its handler on the main
-/// thread, the worker waiting until the handler has run (ticks never pile up).
+/// thread, the worker waiting until the handler has run (ticks never pile up). The handler
+/// may disable or even free its own timer: the worker then ends after the tick returns.
 class TPzCustomThreadTimer {
 public:
   using TNotifyEvent = std::function<void(TPzCustomThreadTimer &sender)>;
@@ -35,31 +37,38 @@ public:
 
   TNotifyEvent OnTimer;
 
-protected:
-  /// When set, the worker subtracts the time the handler took from the next wait, so
-  /// ticks keep their period.
-  bool FKeepPeriod = false;
-
 private:
-  void Execute();
+  /// What the worker shares with the timer. The worker holds it too, so a timer freed by
+  /// its own handler leaves the worker something to finish on.
+  struct TShared {
+    std::mutex Lock;
+    std::condition_variable Wake;
+    // Under Lock.
+    bool WakeSignalled = false;
+    bool Running = false;
+    bool Terminated = false;
+    bool WorkerDone = false;
+    uint32_t WorkerInterval = 1000;
+    bool KeepPeriod = false;
+    // Main thread only: the timer while it exists, and whether its handler runs now.
+    TPzCustomThreadTimer *Owner = nullptr;
+    bool InTick = false;
+  };
+
+  static void Execute(const std::shared_ptr<TShared> &shared, IMainThread *mainThread);
+  static void Tick(TShared &shared);
   bool Running() const { return FEnabled && (FInterval != 0 || FAllowZero); }
-  void Tick();
+  void SetKeepPeriod(bool value);
 
   IMainThread *FMainThread;
   bool FAllowZero = false;
   bool FEnabled = false;
   uint32_t FInterval = 1000;
   TThreadPriority FThreadPriority = TThreadPriority::tpNormal;
-
-  // Shared with the worker, under FLock.
-  std::mutex FLock;
-  std::condition_variable FWake;
-  bool FWakeSignalled = false;
-  bool FRunning = false;
-  bool FTerminated = false;
-  bool FWorkerDone = false;
-  uint32_t FWorkerInterval = 1000;
+  std::shared_ptr<TShared> FShared;
   std::thread FWorker;
+
+  friend class TPzPeriodThreadTimer;
 };
 
 /// The system's timer (rotation and automatic moves of the board, the media player's
@@ -75,6 +84,7 @@ class TPzPeriodThreadTimer : public TPzCustomThreadTimer {
 public:
   explicit TPzPeriodThreadTimer(IMainThread *mainThread = nullptr)
       : TPzCustomThreadTimer(mainThread) {
-    FKeepPeriod = true;
+    // The worker subtracts the time the handler took from the next wait.
+    SetKeepPeriod(true);
   }
 };

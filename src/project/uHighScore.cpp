@@ -17,6 +17,13 @@ const char *HighScoreCategoryName(int code) {
   return code >= 0 && code < kHighScoreCategories ? names[code] : "";
 }
 
+std::string HighScoreFileName(const std::string &projectName) {
+  const bool reachesOut = projectName == "." || projectName == ".." ||
+                          projectName.find('/') != std::string::npos ||
+                          projectName.find('\0') != std::string::npos;
+  return reachesOut ? kDefaultHighScoreFile : projectName;
+}
+
 void THighScore::AddEntry(const THighScoreData &entry) {
   std::vector<THighScoreData> &table = FTables.at(entry.Level);
   auto it = table.begin();

@@ -21,6 +21,14 @@ inline constexpr int kHighScoreCategories = 4;
 /// The name shown for a category code; "" for others.
 const char *HighScoreCategoryName(int code);
 
+/// The file name a project gives when it names none.
+inline constexpr char kDefaultHighScoreFile[] = "JigsawHighScore.dat";
+
+/// The project's file name when it is a plain name inside the documents folder; a name
+/// with a path separator, or "." or "..", would reach outside it and gives the default
+/// name instead. An empty name (no file) stays empty.
+std::string HighScoreFileName(const std::string &projectName);
+
 /// Four tables ordered by ascending time.
 class THighScore {
 public:

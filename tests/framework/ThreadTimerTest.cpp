@@ -69,6 +69,32 @@ TEST(ThreadTimer, DisablingInsideTheHandlerStopsFurtherTicks) {
   EXPECT_EQ(ticks, 1);
 }
 
+// A handler that frees its own timer (a game that ends in a tick frees the board and its
+// timers): the free returns at once, nothing ticks again and the worker ends by itself.
+TEST(ThreadTimer, FreeingTheTimerInsideItsOwnHandlerNeitherHangsNorTicksAgain) {
+  TTestMainThread main;
+  int ticks = 0;
+  bool freed = false;
+  auto *timer = new TPzPeriodThreadTimer(&main);
+  timer->SetInterval(5);
+  timer->OnTimer = [&](TPzCustomThreadTimer &self) {
+    ++ticks;
+    delete &self;
+    freed = true;
+  };
+  timer->SetEnabled(true);
+  ASSERT_TRUE(main.RunUntil([&] { return freed; }, milliseconds(2000)));
+  main.RunFor(milliseconds(50));
+  EXPECT_EQ(ticks, 1);
+  // The main thread goes on serving other timers.
+  TPzThreadTimer other(&main);
+  int otherTicks = 0;
+  other.SetInterval(5);
+  other.OnTimer = [&](TPzCustomThreadTimer &) { ++otherTicks; };
+  other.SetEnabled(true);
+  EXPECT_TRUE(main.RunUntil([&] { return otherTicks >= 2; }, milliseconds(2000)));
+}
+
 TEST(ThreadTimer, ChangingTheIntervalRestartsTheWait) {
   TTestMainThread main;
   TPzThreadTimer timer(&main);

@@ -115,3 +115,26 @@ TEST(HighScore, FilesAreReplacedWholeOrNotAtAll) {
 }
 
 } // namespace
+
+namespace {
+
+// The project names the file; a name that would leave the documents folder is refused.
+TEST(HighScore, FileNamesStayInsideTheDocumentsFolder) {
+  const struct {
+    std::string Name, Expected;
+  } cases[] = {
+      {"Best.dat", "Best.dat"},
+      {"", ""},
+      {"..best..dat", "..best..dat"},
+      {"../Best.dat", kDefaultHighScoreFile},
+      {"/etc/passwd", kDefaultHighScoreFile},
+      {"scores/Best.dat", kDefaultHighScoreFile},
+      {"..", kDefaultHighScoreFile},
+      {".", kDefaultHighScoreFile},
+      {std::string("Best\0.dat", 9), kDefaultHighScoreFile},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(HighScoreFileName(c.Name), c.Expected) << c.Name;
+}
+
+} // namespace
