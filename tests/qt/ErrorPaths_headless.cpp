@@ -109,6 +109,33 @@ protected:
 
   std::string ScoresPath() const { return Path(kDefaultHighScoreFile); }
 
+  /// Starts a puzzle program of a very easy project whose only playable picture is the
+  /// extra picture jpeg: executable | project | trailer | extra pictures | trailer.
+  void StartWithExtraPicture(const Bytes &jpeg) {
+    auto project = PictureProject();
+    project->MinPieces = 0;
+    project->MaxPieces = 24;
+    TMemoryStream stream;
+    project->SaveToStream(stream);
+    Bytes exe = ReadAll(FShell.Exe);
+    const uint32_t offset = uint32_t(exe.size());
+    exe.insert(exe.end(), stream.Bytes().begin(), stream.Bytes().end());
+    PutU32(exe, uint32_t(stream.Bytes().size()));
+    PutU32(exe, offset);
+    PutU32(exe, kMainTrailerMagic);
+    TExtJigsawImages extra;
+    TExtJigsawImage *image = extra.Add();
+    image->ImageID = 5;
+    image->Stream.Write(jpeg.data(), int64_t(jpeg.size()));
+    TMemoryStream block;
+    extra.SaveToBlock(block);
+    exe.insert(exe.end(), block.Bytes().begin(), block.Bytes().end());
+    PutU32(exe, uint32_t(block.Bytes().size()));
+    PutU32(exe, kExtraTrailerMagic);
+    WriteAll(Path("ExtraPuzzle"), exe);
+    ASSERT_NO_THROW(StartExecutable(Path("ExtraPuzzle")));
+  }
+
   THoldingDialogs FHolding{TModalResult::mrNo};
 };
 
@@ -209,31 +236,8 @@ TEST_F(ErrorPaths, ErrorsOfStartUpAndExitScriptsAreShownAndTheGameGoesOn) {
 // window opens on an empty board whose commands work.
 TEST_F(ErrorPaths, AGameThatCannotBeCutLeavesAnEmptyBoardWithWorkingMenus) {
   // The project writer refuses such a picture; a puzzle program's extra pictures are
-  // taken as they come. executable | project | trailer | extra pictures | trailer
-  auto project = PictureProject();
-  project->MinPieces = 0;
-  project->MaxPieces = 24;
-  TMemoryStream stream;
-  project->SaveToStream(stream);
-  Bytes exe = ReadAll(FShell.Exe);
-  const uint32_t offset = uint32_t(exe.size());
-  exe.insert(exe.end(), stream.Bytes().begin(), stream.Bytes().end());
-  PutU32(exe, uint32_t(stream.Bytes().size()));
-  PutU32(exe, offset);
-  PutU32(exe, kMainTrailerMagic);
-  TExtJigsawImages extra;
-  TExtJigsawImage *line = extra.Add();
-  line->ImageID = 5;
-  const Bytes jpeg = SaveJpeg(TBitmap32(640, 1), 85); // a line: no grid of few pieces fits it
-  line->Stream.Write(jpeg.data(), int64_t(jpeg.size()));
-  TMemoryStream block;
-  extra.SaveToBlock(block);
-  exe.insert(exe.end(), block.Bytes().begin(), block.Bytes().end());
-  PutU32(exe, uint32_t(block.Bytes().size()));
-  PutU32(exe, kExtraTrailerMagic);
-  WriteAll(Path("LinePuzzle"), exe);
-
-  ASSERT_NO_THROW(StartExecutable(Path("LinePuzzle")));
+  // taken as they come.
+  StartWithExtraPicture(SaveJpeg(TBitmap32(640, 1), 85)); // a line: no grid of few pieces fits it
   TfrmMain &form = *FForm;
   EXPECT_FALSE(form.Terminated());
   ASSERT_EQ(FHolding.Messages.size(), 1u);
@@ -256,13 +260,26 @@ TEST_F(ErrorPaths, AGameThatCannotBeCutLeavesAnEmptyBoardWithWorkingMenus) {
   EXPECT_EQ(form.Application().Board(), nullptr);
 }
 
-// Damaged bytes met on the way to the board end the program in order, after the box.
-TEST_F(ErrorPaths, AWallpaperThatDoesNotDecodeIsDamagedData) {
+// A wallpaper whose bytes end early is a picture that does not decode: the box, and the
+// window goes on with an empty board.
+TEST_F(ErrorPaths, AWallpaperThatDoesNotDecodeIsShownAndTheGameGoesOn) {
   auto project = PictureProject();
   TBMPData *wallpaper = project->AddPicture(true, 0x10000);
   wallpaper->Data.Bytes() = Bytes{0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3};
   project->WallpaperIndex = int32_t(project->Pictures.size() - 1);
   ASSERT_NO_THROW(Start(*project));
+  EXPECT_FALSE(FForm->Terminated());
+  EXPECT_TRUE(FForm->isVisible());
+  ASSERT_EQ(FHolding.Messages.size(), 1u);
+  EXPECT_EQ(FHolding.Messages[0].rfind("The wallpaper cannot be shown: ", 0), 0u) << FHolding.Messages[0];
+  EXPECT_EQ(FForm->Application().Board(), nullptr);
+}
+
+// The picture itself damaged: the game ends in order, after the box.
+TEST_F(ErrorPaths, APictureThatDoesNotDecodeIsDamagedData) {
+  Bytes jpeg = SaveJpeg(TBitmap32(64, 48), 85);
+  jpeg.resize(jpeg.size() / 2);
+  StartWithExtraPicture(jpeg);
   EXPECT_TRUE(FForm->Terminated());
   EXPECT_EQ(FHolding.Messages, std::vector<std::string>{"Project doesn't contain valid data."});
 }

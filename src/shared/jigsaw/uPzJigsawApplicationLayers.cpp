@@ -4,6 +4,7 @@
 
 #include "uJigsawProject.h"
 #include "uPzGUIAnimatedImage.h"
+#include "uPzExceptions.h"
 #include "uPzGUIShapeControl.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
@@ -47,7 +48,13 @@ void TPzCustomJigsawApplication::BuildWallpaper() {
   FWallpaper->SendToBack();
   FWallpaper->SetMode(mode);
   picture->Data.SetPosition(0);
-  FWallpaper->Frames().LoadPicture(picture->Data, true);
+  try {
+    FWallpaper->Frames().LoadPicture(picture->Data, true);
+  } catch (const EStreamError &error) {
+    // Bytes that end inside the picture are a picture that does not decode, not a
+    // damaged project stream.
+    throw EInvalidGraphic(std::string("The wallpaper cannot be shown: ") + error.what());
+  }
   FWallpaper->SetSize(clientWidth, clientHeight);
   FWallpaper->MoveTo(0, 0);
 }
