@@ -6,35 +6,15 @@
 #include <cstdint>
 #include <vector>
 
+#include "HeadlessHosts.h"
 #include "uPzBitmap32.h"
 #include "uPzHostServices.h"
 #include "uPzPieceTemplate.h"
 
 namespace bench {
 
-/// A paint box that keeps its buffer and bounds and shows nothing.
-class TBenchPaintBox : public IPaintBoxHost {
-public:
-  TBitmap32 &Buffer() override { return FBuffer; }
-  void Invalidate() override {}
-  void SetBounds(int left, int top, int width, int height) override {
-    FBounds = Bounds(left, top, width, height);
-  }
-  TRect BoundsRect() const override { return FBounds; }
-  int ClientWidth() const override { return FBounds.Width(); }
-  int ClientHeight() const override { return FBounds.Height(); }
-  void SetClientWidth(int) override {}
-  void SetClientHeight(int) override {}
-  TAlign Align() const override { return TAlign::alNone; }
-  void SetAlign(TAlign) override {}
-  void SetPopupMenu(IPopupMenu *) override {}
-  void SetBrushColor(TColor) override {}
-  TPoint ClientToScreen(TPoint p) const override { return p; }
-
-private:
-  TBitmap32 FBuffer;
-  TRect FBounds;
-};
+/// The benchmarks' surface: keeps its buffer and bounds and shows nothing.
+using TBenchPaintBox = THeadlessPaintBox;
 
 /// Appends the codes of one run of a pixel class: 0 cut, 1 keep, 2 outline, 3 light.
 inline void AppendRun(std::vector<uint8_t> &codes, int kind, int n) {

@@ -22,38 +22,9 @@ using namespace bench;
 
 namespace {
 
-/// Nothing is handed over while preparing: the timers stay off.
-class TInlineMainThread : public IMainThread {
-public:
-  bool IsMainThread() const override { return true; }
-  void Synchronize(const std::function<void()> &fn) override { fn(); }
-  void ServePending() override {}
-};
-
-/// A 1024 x 768 surface without a screen.
-class TOffscreenBox : public IPaintBoxHost {
-public:
-  TBitmap32 &Buffer() override { return FBuffer; }
-  void Invalidate() override {}
-  void SetBounds(int, int, int, int) override {}
-  TRect BoundsRect() const override { return {0, 0, 1024, 768}; }
-  int ClientWidth() const override { return 1024; }
-  int ClientHeight() const override { return 768; }
-  void SetClientWidth(int) override {}
-  void SetClientHeight(int) override {}
-  TAlign Align() const override { return TAlign::alNone; }
-  void SetAlign(TAlign) override {}
-  void SetPopupMenu(IPopupMenu *) override {}
-  void SetBrushColor(TColor) override {}
-  TPoint ClientToScreen(TPoint point) const override { return point; }
-
-private:
-  TBitmap32 FBuffer;
-};
-
 struct TGameSetup {
   TInlineMainThread MainThread;
-  TOffscreenBox Surface;
+  THeadlessPaintBox Surface{1024, 768}; // the surface of a 1024 x 768 window
   std::unique_ptr<TJigsawProject2> Project;
   std::unique_ptr<TPzJigsawApplication> App;
   TBitmap32 Picture = Photo();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "HeadlessHosts.h"
 #include "uJigsawProject.h"
 #include "uPzExceptions.h"
 #include "uPzHostServices.h"
@@ -16,44 +17,12 @@
 #include "uPzJpegCodec.h"
 #include "uPzZLib.h"
 
-namespace {
-
-/// Nothing is handed over: the game is prepared, never started, so no timer ticks.
-class TInlineMainThread : public IMainThread {
-public:
-  bool IsMainThread() const override { return true; }
-  void Synchronize(const std::function<void()> &fn) override { fn(); }
-  void ServePending() override {}
-};
-
-/// The game's surface without a screen, of the size of the game's first window.
-class TOffscreenBox : public IPaintBoxHost {
-public:
-  TBitmap32 &Buffer() override { return FBuffer; }
-  void Invalidate() override {}
-  void SetBounds(int, int, int, int) override {}
-  TRect BoundsRect() const override { return {0, 0, 800, 600}; }
-  int ClientWidth() const override { return 800; }
-  int ClientHeight() const override { return 600; }
-  void SetClientWidth(int) override {}
-  void SetClientHeight(int) override {}
-  TAlign Align() const override { return TAlign::alNone; }
-  void SetAlign(TAlign) override {}
-  void SetPopupMenu(IPopupMenu *) override {}
-  void SetBrushColor(TColor) override {}
-  TPoint ClientToScreen(TPoint point) const override { return point; }
-
-private:
-  TBitmap32 FBuffer;
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0)
     return 0;
+  // Nothing is handed over: the game is prepared, never started, so no timer ticks.
   static TInlineMainThread mainThread;
-  static TOffscreenBox surface;
+  static THeadlessPaintBox surface(800, 600); // the game's first window
   HostServices().MainThread = &mainThread;
 
   std::vector<uint8_t> bytes;
