@@ -33,18 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using main_window_test::Bytes;
 using main_window_test::MainWindowFixture;
+using qt_test_support::PutU32;
+using qt_test_support::ReadAll;
 using qt_test_support::WaitFor;
 using qt_test_support::WriteAll;
 
-Bytes ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void PutU32(Bytes &bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes.push_back(uint8_t(value >> (8 * i)));
-}
 
 bool AnyContains(const std::vector<std::string> &messages, const std::string &part) {
   for (const std::string &m : messages)

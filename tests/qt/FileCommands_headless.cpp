@@ -41,6 +41,7 @@
 #include "QtTestSupport.h"
 
 namespace {
+using qt_test_support::ReadAll;
 
 using Bytes = std::vector<uint8_t>;
 namespace fs = std::filesystem;
@@ -103,10 +104,6 @@ private:
   }
 };
 
-Bytes ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 /// A picture of colour ramps tinted by tint, so that pieces and pictures differ.
 TBitmap32 Ramp(int width, int height, uint8_t tint) {

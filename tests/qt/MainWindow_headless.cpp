@@ -39,6 +39,8 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+using qt_test_support::PutU32;
+using qt_test_support::ReadAll;
 using qt_test_support::TemplateLibrary;
 using qt_test_support::TFakeShell;
 using qt_test_support::WriteAll;
@@ -54,15 +56,7 @@ std::unique_ptr<TMenuExRec> MenuRec(const std::string &caption, int32_t command,
   return rec;
 }
 
-Bytes ReadAll(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
-void PutU32(Bytes &bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i)
-    bytes.push_back(uint8_t(value >> (8 * i)));
-}
 
 Bytes Jpeg(int width, int height, TColor32 color) {
   TBitmap32 bitmap(width, height);

@@ -61,6 +61,17 @@ inline void WriteAll(const std::string &path, const std::vector<uint8_t> &bytes)
   out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
+inline std::vector<uint8_t> ReadAll(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+/// Appends a little-endian 32-bit value, as the appended data's trailers hold them.
+inline void PutU32(std::vector<uint8_t> &bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i)
+    bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
 /// The game's pages are shown by the page host of this build.
 inline const bool kBuiltPageHost = (TPageHost::SetProgram(PW_TEST_PAGE_HOST, {}), true);
 
