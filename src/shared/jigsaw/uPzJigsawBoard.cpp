@@ -254,7 +254,7 @@ void TPzCustomJigsawBoard::Paint() {
     for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       const TPiece &p = Piece(it->Col, it->Row);
       if (p.Visible && p.InGroup)
-        BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, p.Marked ? 128 : 255);
+        BlendPieceSprite(*buffer, p, ox + p.X, oy + p.Y, 255);
     }
   }
   if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {

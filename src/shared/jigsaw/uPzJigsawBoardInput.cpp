@@ -53,6 +53,9 @@ void TPzCustomJigsawBoard::KeyEvent(uint16_t key, uint8_t kind, uint8_t shift) {
 }
 
 void TPzCustomJigsawBoard::KeyDown(uint16_t &key, TShiftState shift, bool &, bool &) {
+  // Clearing the flags would stop a turn or an automatic move half-way.
+  if (Busy())
+    return;
   if (key == 65 || (key == 97 && (shift & ssCtrl))) {
     ClearFlags();
     for (auto &row : FPieces)
@@ -202,7 +205,9 @@ void TPzCustomJigsawBoard::Drop() {
     ClearFlags();
     const int l = std::min(FBand.Left, FBand.Right), r = std::max(FBand.Left, FBand.Right);
     const int t = std::min(FBand.Top, FBand.Bottom), b = std::max(FBand.Top, FBand.Bottom);
-    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+    // Marking brings pieces to the front, which reorders the z-order: walk a copy.
+    const std::vector<TZPos> order = FZOrder;
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
       if (!p.Visible)
         continue;

@@ -1,6 +1,8 @@
 // Marking, the rubber band, click-to-carry, keys and rotation of the board.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "JigsawBoardFixture.h"
 #include "uPzPieceDraw.h"
 #include "uPzQuarterTurn.h"
@@ -89,6 +91,35 @@ TEST_F(BoardTest, RubberBandReplacesTheMarksWithTheGroupsItHolds) {
   EXPECT_EQ(Board->GroupCount(), 0);
 }
 
+TEST_F(BoardTest, RubberBandMarksEveryPieceWhoseCentreItHolds) {
+  // On a fresh board the z-order runs column by column, so a column is a run of
+  // neighbours in it and a row is every third entry.
+  struct Case {
+    const char *name;
+    int fromCol, fromRow, toCol, toRow; // the pieces at the band's corners
+  };
+  const Case cases[] = {{"column 1", 1, 0, 1, 2}, {"row 1", 0, 1, 2, 1}, {"the whole board", 0, 0, 2, 2},
+                        {"column 2, drawn upwards", 2, 2, 2, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    Restart();
+    const TPoint a = Grip(k.fromCol, k.fromRow), b = Grip(k.toCol, k.toRow);
+    // Corners on empty board a little beyond the centres, away from the next pieces.
+    const int sx = b.X >= a.X ? 1 : -1, sy = b.Y >= a.Y ? 1 : -1;
+    const TPoint from{a.X - 25 * sx, a.Y - 25 * sy}, to{b.X + 25 * sx, b.Y + 25 * sy};
+    ASSERT_EQ(Board->PieceAt(from.X, from.Y), nullptr);
+    Mouse(kGUIMouseDown, kGUIButtonLeft, from);
+    Mouse(kGUIMouseMove, kGUIButtonNone, to);
+    Mouse(kGUIMouseUp, kGUIButtonLeft, to);
+    const int c0 = std::min(k.fromCol, k.toCol), c1 = std::max(k.fromCol, k.toCol);
+    const int r0 = std::min(k.fromRow, k.toRow), r1 = std::max(k.fromRow, k.toRow);
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(Board->Piece(c, r).Marked == 1, c >= c0 && c <= c1 && r >= r0 && r <= r1)
+            << c << "," << r;
+  }
+}
+
 TEST_F(BoardTest, RubberBandDrawnBackwardsSelectsTheSame) {
   const TPoint c00 = Grip(0, 0);
   ASSERT_EQ(Board->PieceAt(c00.X + 3, c00.Y + 40), nullptr);
@@ -162,6 +193,48 @@ TEST_F(BoardTest, Keys) {
   Restart();
   Board->KeyEvent(65, kGUICharTyped, 0);
   EXPECT_EQ(Board->MarkedCount(), 0);
+}
+
+TEST_F(BoardTest, KeysDoNothingWhilePiecesMove) {
+  struct Case {
+    uint16_t key;
+    uint8_t shift;
+  };
+  const Case cases[] = {{65, 0}, {68, 0}, {97, kGUICtrl}, {100, kGUICtrl}, {kVkEscape, 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(::testing::Message() << "key " << k.key << " shift " << int(k.shift));
+    // Solving all: every piece still travels home and the picture is won.
+    Restart();
+    int wins = 0;
+    Board->OnWin = [&](TObject *) { ++wins; };
+    Board->SolveAllPieces(0);
+    Key(k.key, k.shift);
+    EXPECT_EQ(Board->AutoMovingCount(), 9);
+    EXPECT_EQ(Board->MarkedCount(), 0);
+    ASSERT_TRUE(RunUntil([&] { return Board->AutoMovingCount() == 0; }));
+    for (auto &row : Board->Pieces())
+      for (TPiece &p : row) {
+        EXPECT_EQ(p.X, p.HomeX);
+        EXPECT_EQ(p.Y, p.HomeY);
+      }
+    EXPECT_EQ(wins, 1);
+    // A turn: the piece ends where the turn about the mouse point puts it.
+    Restart();
+    TPiece &p = Board->Piece(1, 1);
+    const TPoint m{p.X + 4, p.Y + p.RotatedHeight() / 2};
+    ASSERT_EQ(Board->PieceAt(m.X, m.Y), &p);
+    const TPoint want = TurnedPlace(p.X, p.Y, 4, p.RotatedHeight() / 2, p.RotatedHeight());
+    Mouse(kGUIMouseDown, kGUIButtonRight, m);
+    ASSERT_EQ(p.Rotating, 1);
+    Key(k.key, k.shift);
+    EXPECT_EQ(p.Rotating, 1);
+    EXPECT_EQ(Board->MarkedCount(), 0);
+    ASSERT_TRUE(RunUntil([&] { return !p.Rotating; }));
+    EXPECT_EQ(p.Rotation, 1);
+    EXPECT_EQ(p.X, want.X);
+    EXPECT_EQ(p.Y, want.Y);
+    EXPECT_EQ(App.Count(kAppCloseMainWindow, kVkEscape), 0) << "ignored like any other input";
+  }
 }
 
 TEST_F(BoardTest, GroupTurnsAtOnceAboutTheMousePoint) {

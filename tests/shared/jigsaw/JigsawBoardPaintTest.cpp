@@ -186,7 +186,9 @@ TEST_F(BoardPaintTest, HeldGroupWithShadowsInFrontOfTheRest) {
   for (auto it = z.rbegin(); it != z.rend(); ++it)
     if (Board->Piece(it->Col, it->Row).InGroup)
       BlendShadow(want, Board->Piece(it->Col, it->Row));
-  BlendBackToFront(want, [](const TPiece &p) { return p.InGroup ? (p.Marked ? 128 : 255) : -1; });
+  // Held pieces are opaque, the marked one too: half opacity is for marks lying on the
+  // board and for automatic moves.
+  BlendBackToFront(want, [](const TPiece &p) { return p.InGroup ? 255 : -1; });
   ExpectSame(got, want);
   EXPECT_TRUE(Board->Piece(2, 1).HasShadow(1)) << "made on first need and kept";
 }
