@@ -46,6 +46,28 @@ TEST_F(BoardTest, SolveOnePieceMovesTheLastPickedUpPieceBesideItsNeighbour) {
   EXPECT_FALSE(Board->Won());
 }
 
+TEST_F(BoardTest, AnAutomaticMoveThatEndsInASnapSendsTheSnapNotice) {
+  Drag(1, 1, 3, 4);
+  Board->SolveOnePiece();
+  TPiece &p = Board->Piece(1, 1);
+  ASSERT_EQ(p.AutoMoving, 1);
+  // The target is taken from the home places; it lies within the magnet of the place
+  // the neighbour below wants the piece at, so the move ends in a snap.
+  const TPoint exact = PlaceBeside(1, 1, 1, 2);
+  ASSERT_LE(std::abs(p.TargetX - exact.X), Board->Magnet);
+  ASSERT_LE(std::abs(p.TargetY - exact.Y), Board->Magnet);
+  App.Messages.clear();
+  ASSERT_TRUE(RunUntil([&] {
+    EXPECT_EQ(App.Count(kBoardNotify, kBoardSnap), p.AutoMoving ? 0 : 1) << "sent when the move ends";
+    return !p.AutoMoving;
+  }));
+  EXPECT_EQ(App.Count(kBoardNotify, kBoardSnap), 1);
+  EXPECT_EQ(p.X, p.TargetX) << "the piece stays on its target, not on the snap place";
+  EXPECT_EQ(p.Y, p.TargetY);
+  EXPECT_EQ(p.Joined, 1);
+  EXPECT_EQ(Board->Piece(1, 2).Joined, 1);
+}
+
 TEST_F(BoardTest, SolveOnePieceAfterPickingUpAJoinedPieceTakesAnUnjoinedOne) {
   DropNear(1, 0, 0, 0, 0, 0);
   Drag(0, 0, 2, 2);

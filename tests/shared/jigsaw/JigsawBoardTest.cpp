@@ -161,6 +161,32 @@ TEST_F(BoardTest, JoinedPiecesMoveAsOneGroup) {
   EXPECT_EQ(Board->Piece(2, 0).X, 20 + 2 * 120); // a stranger stays
 }
 
+TEST_F(BoardTest, AGroupDroppedBesideAnotherJoinsItAndEveryPieceLandsInPlace) {
+  DropNear(1, 0, 0, 0, 0, 0); // the top row's first two pieces
+  DropNear(1, 1, 0, 1, 0, 0); // the middle row's first two pieces
+  TPiece &a = Board->Piece(0, 0), &b = Board->Piece(1, 0), &c = Board->Piece(0, 1), &d = Board->Piece(1, 1);
+  ASSERT_TRUE(Board->IsConnected(a, b));
+  ASSERT_TRUE(Board->IsConnected(c, d));
+  App.Messages.clear();
+  // The middle pair is carried under the top pair, off by a few pixels.
+  DropNear(0, 1, 0, 0, 4, -3);
+  EXPECT_EQ(App.Count(kBoardNotify, kBoardSnap), 1);
+  EXPECT_EQ(Board->GroupCount(), 0);
+  const TPoint wantC = PlaceBeside(0, 1, 0, 0), wantD = PlaceBeside(1, 1, 1, 0);
+  EXPECT_EQ(c.X, wantC.X);
+  EXPECT_EQ(c.Y, wantC.Y);
+  EXPECT_EQ(d.X, wantD.X) << "the piece that did not snap itself is pulled exactly into place";
+  EXPECT_EQ(d.Y, wantD.Y);
+  // Now one group of four.
+  const int ax = a.X, bx = b.X, cx = c.X, dx = d.X;
+  Drag(1, 1, 12, 9);
+  EXPECT_EQ(a.X, ax + 12);
+  EXPECT_EQ(b.X, bx + 12);
+  EXPECT_EQ(c.X, cx + 12);
+  EXPECT_EQ(d.X, dx + 12);
+  EXPECT_EQ(Board->Piece(2, 0).X, 20 + 2 * 120) << "a stranger stays";
+}
+
 TEST_F(BoardTest, GroupDraggedOffLeftEdgeComesBackOnePieceInside) {
   DropNear(1, 0, 0, 0, 0, 0);
   Drag(1, 0, -1000, 0);
