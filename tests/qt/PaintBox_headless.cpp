@@ -118,6 +118,73 @@ TEST(QtInput, KeysAndShiftStatesMapToHostValues) {
             ssShift | ssAlt | ssCtrl | ssMiddle);
 }
 
+TEST(QtInput, KeypadKeysMapToTheKeypadCodesWhateverNumLockSays) {
+  struct TCase {
+    int qt;
+    Qt::KeyboardModifiers modifiers;
+    uint16_t vk;
+  } cases[] = {
+      // Number lock on: digits and operators.
+      {Qt::Key_0, Qt::KeypadModifier, 96},
+      {Qt::Key_1, Qt::KeypadModifier, 97},
+      {Qt::Key_4, Qt::KeypadModifier | Qt::ControlModifier, 100},
+      {Qt::Key_9, Qt::KeypadModifier, 105},
+      {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
+      {Qt::Key_Plus, Qt::KeypadModifier, 107},
+      {Qt::Key_Minus, Qt::KeypadModifier, 109},
+      {Qt::Key_Period, Qt::KeypadModifier, 110},
+      {Qt::Key_Comma, Qt::KeypadModifier, 110}, // the decimal key of some layouts
+      {Qt::Key_Slash, Qt::KeypadModifier, 111},
+      {Qt::Key_Enter, Qt::KeypadModifier, 13},
+      // Number lock off: the same keys give their second meaning.
+      {Qt::Key_Insert, Qt::KeypadModifier, 96},
+      {Qt::Key_End, Qt::KeypadModifier | Qt::ControlModifier, 97},
+      {Qt::Key_Down, Qt::KeypadModifier, 98},
+      {Qt::Key_PageDown, Qt::KeypadModifier, 99},
+      {Qt::Key_Left, Qt::KeypadModifier, 100},
+      {Qt::Key_Clear, Qt::KeypadModifier, 101},
+      {Qt::Key_Right, Qt::KeypadModifier, 102},
+      {Qt::Key_Home, Qt::KeypadModifier, 103},
+      {Qt::Key_Up, Qt::KeypadModifier, 104},
+      {Qt::Key_PageUp, Qt::KeypadModifier, 105},
+      {Qt::Key_Delete, Qt::KeypadModifier, 110},
+      // The same keys off the keypad keep their own codes.
+      {Qt::Key_1, Qt::ControlModifier, '1'},
+      {Qt::Key_4, Qt::NoModifier, '4'},
+      {Qt::Key_End, Qt::NoModifier, 35},
+      {Qt::Key_Left, Qt::ControlModifier, 37},
+      {Qt::Key_Plus, Qt::NoModifier, 187},
+      {Qt::Key_Delete, Qt::NoModifier, 46},
+  };
+  for (const TCase &c : cases)
+    EXPECT_EQ(VirtualKeyFromQt(c.qt, c.modifiers), c.vk) << std::hex << c.qt << " " << c.modifiers.toInt();
+}
+
+TEST_F(QtPaintBox, CtrlWithKeypadOneOrFourReachesTheCoreAsTheKeypadCode) {
+  std::vector<std::string> log;
+  IPaintBoxHost &host = Host();
+  host.OnKeyDown = [&](uint16_t &key, TShiftState s) {
+    log.push_back("down " + std::to_string(key) + " " + std::to_string(s));
+  };
+  host.OnKeyUp = [&](uint16_t &key, TShiftState s) {
+    log.push_back("up " + std::to_string(key) + " " + std::to_string(s));
+  };
+  QWidget &w = Widget();
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers);
+    QCoreApplication::sendEvent(&w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers);
+    QCoreApplication::sendEvent(&w, &up);
+  };
+  const Qt::KeyboardModifiers ctrlPad = Qt::ControlModifier | Qt::KeypadModifier;
+  press(Qt::Key_1, ctrlPad);
+  press(Qt::Key_Left, ctrlPad); // keypad 4 with number lock off
+  press(Qt::Key_4, Qt::ControlModifier);
+  const std::string ctrl = std::to_string(ssCtrl);
+  EXPECT_EQ(log, (std::vector<std::string>{"down 97 " + ctrl, "up 97 " + ctrl, "down 100 " + ctrl,
+                                           "up 100 " + ctrl, "down 52 " + ctrl, "up 52 " + ctrl}));
+}
+
 TEST(QtPaintBoxHost, FreesItsWidgetUnlessTheParentDidAlready) {
   auto *parent = new QWidget;
   auto *host = new TPzQtPaintBoxHost(parent);

@@ -2,7 +2,32 @@
 
 #include <utility>
 
-uint16_t VirtualKeyFromQt(int qtKey) {
+namespace {
+
+/// The code of a keypad key: its digit with number lock on or its second meaning with it
+/// off, and the operators; 0 for keys the keypad does not have.
+uint16_t KeypadKey(int qtKey) {
+  if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+    return uint16_t(96 + (qtKey - Qt::Key_0));
+  static constexpr std::pair<int, uint16_t> kKeys[] = {
+      {Qt::Key_Insert, 96},    {Qt::Key_End, 97},     {Qt::Key_Down, 98},    {Qt::Key_PageDown, 99},
+      {Qt::Key_Left, 100},     {Qt::Key_Clear, 101},  {Qt::Key_Right, 102},  {Qt::Key_Home, 103},
+      {Qt::Key_Up, 104},       {Qt::Key_PageUp, 105}, {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107},
+      {Qt::Key_Minus, 109},    {Qt::Key_Period, 110}, {Qt::Key_Comma, 110},  {Qt::Key_Delete, 110},
+      {Qt::Key_Slash, 111},
+  };
+  for (const auto &[qt, vk] : kKeys)
+    if (qt == qtKey)
+      return vk;
+  return 0;
+}
+
+} // namespace
+
+uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
+  if (modifiers & Qt::KeypadModifier)
+    if (const uint16_t vk = KeypadKey(qtKey))
+      return vk;
   if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
     return uint16_t(qtKey);
   if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)

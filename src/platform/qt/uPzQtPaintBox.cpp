@@ -95,7 +95,7 @@ void TPzPaintBox::leaveEvent(QEvent *) {
 }
 
 void TPzPaintBox::keyPressEvent(QKeyEvent *event) {
-  uint16_t key = VirtualKeyFromQt(event->key());
+  uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
   if (key != 0 && FHost.OnKeyDown)
     FHost.OnKeyDown(key, ShiftStateFromQt(event->modifiers(), Qt::NoButton));
   const std::string typed = Utf8ToAnsi(event->text().toStdString());
@@ -107,7 +107,7 @@ void TPzPaintBox::keyPressEvent(QKeyEvent *event) {
 }
 
 void TPzPaintBox::keyReleaseEvent(QKeyEvent *event) {
-  uint16_t key = VirtualKeyFromQt(event->key());
+  uint16_t key = VirtualKeyFromQt(event->key(), event->modifiers());
   if (key != 0 && FHost.OnKeyUp)
     FHost.OnKeyUp(key, ShiftStateFromQt(event->modifiers(), Qt::NoButton));
 }
