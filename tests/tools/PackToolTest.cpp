@@ -448,6 +448,10 @@ TEST_F(PackTool, ErrorsNameTheKeyAndTheFile) {
        {"start_actions[0].page", "command"}},
       {R"({"pictures": [{"file": "lake.jpg"}], "pages": "site", "menu": [{"caption": "x", "page": {"name": "site/start.html", "width": 9}}]})",
        {"menu[0].page", "go together"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "banners": [{"file": "lake.jpg", "command": 14, "parameters": [2]}]})",
+       {"banners[0].parameters", "no parameters"}},
+      {R"({"pictures": [{"file": "lake.jpg"}], "banners": [{"file": "lake.jpg", "url": "x", "parameters": []}]})",
+       {"banners[0].parameters", "no parameters"}},
   };
   for (const auto &c : cases) {
     const TRun run = Pack(c.manifest);

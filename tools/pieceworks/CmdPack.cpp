@@ -617,7 +617,12 @@ private:
     std::vector<TBanner *> banners;
     for (size_t i = 0; i < list.size(); ++i) {
       const std::string w = Index("banners", i);
-      TManifest::Keys(list[i], w, {"file", "name", "left", "top", "interval", "url", "command", "parameters"});
+      // The banner record keeps its command and url, not a script: parameters would be
+      // lost on the way into the project.
+      if (TManifest::Find(list[i], "parameters"))
+        throw EManifest(Join(w, "parameters"),
+                        "a banner stores no parameters: its click runs the command alone, and command 11 opens the url");
+      TManifest::Keys(list[i], w, {"file", "name", "left", "top", "interval", "url", "command"});
       TBanner *banner = P.Banners().Add();
       banner->ID = ids.Next();
       banner->SetName(Ansi(TManifest::Text(list[i], "name", w, ""), Join(w, "name")));
@@ -637,8 +642,6 @@ private:
       const long long command = TManifest::Int(list[i], "command", w, 0, 0x7FFFFFFF,
                                                banner->URL.empty() ? 0 : kOpenLinkCommand);
       banner->SetEventID(int32_t(command));
-      if (TManifest::Find(list[i], "parameters"))
-        Script(list[i], w, banner->Script(), int32_t(command));
       banner->UpdateSize();
       banners.push_back(banner);
     }
