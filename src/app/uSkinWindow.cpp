@@ -156,9 +156,24 @@ bool TWindowDragger::eventFilter(QObject *watched, QEvent *event) {
 
 // ---- the skinned window ----
 
+namespace {
+/// The picture as the core keeps pictures, opaque.
+TBitmap32 OpaqueBitmap(const QImage &image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  TBitmap32 bitmap(rgb.width(), rgb.height());
+  for (int y = 0; y < rgb.height(); ++y) {
+    const auto *from = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+    TColor32 *line = bitmap.ScanLine(y);
+    for (int x = 0; x < rgb.width(); ++x)
+      line[x] = from[x] | 0xFF000000u;
+  }
+  return bitmap;
+}
+} // namespace
+
 std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &project, int32_t skinIndex,
                                                          QWidget *window, QWidget *background,
-                                                         TSkinButtonActions actions) {
+                                                         TSkinButtonActions actions, const QImage &shown) {
   const TSkinRec *skin = SkinForIndex(project, skinIndex);
   if (!skin)
     return std::nullopt;
@@ -184,7 +199,10 @@ std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &p
     window->resize(picture.Width(), picture.Height());
   }
   FButtons.Create(background, project, *skin, std::move(actions));
-  FTimerDisplays = CreateTimerDisplays(project, *skin, picture);
+  // The clock is drawn on the picture the background shows, which stays the last one
+  // when this skin has none.
+  FTimerDisplays =
+      CreateTimerDisplays(project, *skin, picture.Empty() && !shown.isNull() ? OpaqueBitmap(shown) : picture);
   if (!FDragger)
     FDragger = new TWindowDragger(background, window);
   return applied;

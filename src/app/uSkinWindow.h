@@ -112,13 +112,16 @@ public:
   /// Shapes window by the skin at skinIndex of the project (the first skin for an index
   /// outside the list): no border, the region of the picture's non-black runs, the
   /// client size of the picture; then rebuilds the image buttons on background and the
-  /// clock areas over the picture, and lets the background drag the window. Empty, with
-  /// nothing changed, when the project has no skins or the skin is not of the skinned
-  /// style. The rest of the layout (status bar, menus, banners, the playing surface at
-  /// the returned place, the background picture) is the window's. Raises
-  /// EInvalidGraphic for a skin picture that does not decode.
+  /// clock areas over the picture, and lets the background drag the window. A skin
+  /// without a picture leaves the background showing the picture it shows, shown: its
+  /// clock areas keep their backgrounds from that one. Empty, with nothing changed, when
+  /// the project has no skins or the skin is not of the skinned style. The rest of the
+  /// layout (status bar, menus, banners, the playing surface at the returned place, the
+  /// background picture) is the window's. Raises EInvalidGraphic for a skin picture that
+  /// does not decode.
   std::optional<TApplied> Apply(const TJigsawProject2 &project, int32_t skinIndex, QWidget *window,
-                                QWidget *background, TSkinButtonActions actions);
+                                QWidget *background, TSkinButtonActions actions,
+                                const QImage &shown = QImage());
   /// Frees the buttons and the clock areas.
   void Clear();
 

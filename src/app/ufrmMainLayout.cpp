@@ -141,7 +141,8 @@ bool TfrmMain::ApplySkinWindow(int32_t skinIndex) {
   };
   setWindowState(windowState() & ~Qt::WindowMaximized);
   const bool visible = isVisible();
-  const auto applied = FSkinWindow.Apply(*FProject, skinIndex, this, FImageBack, std::move(actions));
+  const auto applied =
+      FSkinWindow.Apply(*FProject, skinIndex, this, FImageBack, std::move(actions), FImageBack->Picture());
   if (visible && !isVisible())
     show();
   if (!applied)

@@ -268,6 +268,44 @@ TEST_F(WindowStyles, ASkinWithABlackBorderGivesAWindowWithoutItAndSkinChangesReb
   EXPECT_EQ(form.mask().boundingRect(), QRect(10, 10, 340, 280));
 }
 
+TEST_F(WindowStyles, ASkinWithoutAPictureAfterOneWithAPictureKeepsItsClockBackground) {
+  auto project = Project(19);
+  for (uint32_t id : {21u, 22u}) {
+    project->Skins.push_back(std::make_unique<TSkinRec>());
+    TSkinRec &skin = *project->Skins.back();
+    skin.ID = id;
+    skin.WindowStyle = 19;
+    skin.AreaLeft = 20, skin.AreaTop = 20, skin.AreaWidth = 300, skin.AreaHeight = 200;
+    project->Labels.push_back(std::make_unique<TSkinLabelRec>());
+    TSkinLabelRec &clock = *project->Labels.back();
+    clock.SkinID = id;
+    clock.Left = 40, clock.Top = 240, clock.Width = 120, clock.Height = 30;
+    clock.Transparent = 1;
+    clock.Font.Name = "DejaVu Sans";
+    clock.Font.Height = -16;
+    clock.Font.Color = clYellow;
+  }
+  // The first skin has a picture, the second none: the window keeps showing the first.
+  project->Skins[0]->Bitmap.Bytes() = SaveBmp(Framed(400, 300, 6, 0xFF336699u), 24);
+  TfrmMain &form = Start(*project);
+  ASSERT_EQ(form.size(), QSize(400, 300));
+  ASSERT_TRUE(form.ApplySkinWindow(1));
+  const QImage shown = form.ImageBack()->Picture();
+  ASSERT_EQ(shown.size(), QSize(400, 300));
+  ASSERT_EQ(form.SkinWindow().TimerDisplays().size(), 1u);
+  const TTimerDisplay &clock = form.SkinWindow().TimerDisplays()[0];
+  ASSERT_FALSE(clock.Bitmap.Empty()) << "the clock's background comes from the picture shown";
+  EXPECT_EQ(clock.Place, (TRect{40, 240, 160, 270}));
+  EXPECT_EQ(clock.Bitmap.Pixel(5, 5) | 0xFF000000u, shown.pixel(45, 245));
+  // Each second's time replaces the last instead of being drawn over it.
+  QImage twice = shown, once = shown;
+  form.SkinWindow().DrawTime(twice, "00:00:01");
+  form.SkinWindow().DrawTime(twice, "00:00:02");
+  form.SkinWindow().DrawTime(once, "00:00:02");
+  EXPECT_EQ(twice, once);
+  EXPECT_NE(once, shown) << "the time was drawn";
+}
+
 // ---- the skinned demo puzzle ----
 
 class SkinnedDemo : public WindowStyles {
