@@ -59,9 +59,10 @@ void ErrorBox(const std::string &text, const std::string &caption) {
 
 int TfrmMain::NewGame() {
   const int index = ChoosePictureIndex();
-  FPictureIndex = index;
+  // No choice keeps the game and its picture, which a change of difficulty restarts.
   if (index == -1)
     return -1;
+  FPictureIndex = index;
   ResetGame();
   StartPicture();
   return index;
@@ -623,11 +624,12 @@ void TfrmMain::ShowProgress(TObject *, int kind, const std::string &text, int pe
     FProgressWindow->ShowWithoutWaiting();
     break;
   case kProgressStep:
-    // Shown when the percentage moves: painting every one of some thousand pieces' steps
-    // would take longer than making them.
-    if (FProgressWindow && FProgressWindow->ProgressBar->value() != percentage) {
+    // The count is painted for every piece; the bar, the larger part of the window, only
+    // when its percentage moves.
+    if (FProgressWindow) {
       FProgressWindow->SetText(QString::fromStdString(text));
-      FProgressWindow->SetProgress(percentage);
+      if (FProgressWindow->ProgressBar->value() != percentage)
+        FProgressWindow->SetProgress(percentage);
     }
     break;
   case kProgressEnd:

@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +27,7 @@
 #include "../gui/BGVTestHelpers.h"
 #include "UfmBestTopTen.h"
 #include "UfmChooseImage.h"
+#include "UfmCreate.h"
 #include "UfmWinner.h"
 #include "uHTML.h"
 #include "uPageWindow.h"
@@ -426,6 +429,49 @@ TEST_F(GameFlow, ChangingTheDifficultyRestartsThePictureInTheChosenRange) {
   EXPECT_EQ(form.Application().State(), kAppRunning);
 }
 
+TEST_F(GameFlow, ChangingTheDifficultyAfterTheChoiceOfAPictureWasCancelledRestartsTheSamePicture) {
+  auto project = NewProject(3);
+  project->PlayOrder = 0; // the player chooses
+  project->MinPieces = 0;
+  project->MaxPieces = 24;
+  OnModal = [](QDialog *dialog) {
+    auto *choose = qobject_cast<TfrmChooseBitmap *>(dialog);
+    if (!choose)
+      return false;
+    choose->lstBitmaps->setCurrentRow(1);
+    choose->done(TPzDialog::mrOk);
+    return true;
+  };
+  TfrmMain &form = Start(*project);
+  ASSERT_EQ(form.Application().PictureName(), "Picture 2");
+  // A new game whose choice is cancelled leaves the game running.
+  OnModal = [](QDialog *dialog) {
+    dialog->done(TPzDialog::mrCancel);
+    return true;
+  };
+  TScriptParameter none;
+  form.DispatchCommand(nullptr, cmdNewGame, none);
+  ASSERT_EQ(form.Application().State(), kAppRunning);
+  ASSERT_EQ(form.Application().PictureName(), "Picture 2");
+  OnModal = [](QDialog *dialog) {
+    auto *difficulty = qobject_cast<TfrmDifficulty *>(dialog);
+    if (!difficulty)
+      return false;
+    difficulty->cbPieces->setCurrentIndex(1); // "25 - 50 pieces"
+    difficulty->btnOk->click();
+    return true;
+  };
+  TPzJigsawBoard *before = form.Application().Board();
+  form.DispatchCommand(nullptr, cmdChangeDifficulty, none);
+  EXPECT_EQ(form.Application().State(), kAppRunning);
+  EXPECT_EQ(form.Application().PictureName(), "Picture 2");
+  EXPECT_EQ(form.PictureID(), 2u);
+  EXPECT_EQ(form.Application().Level(), 1);
+  ASSERT_NE(form.Application().Board(), nullptr);
+  EXPECT_NE(form.Application().Board(), before) << "a new game of the picture";
+  EXPECT_TRUE(form.isVisible());
+}
+
 TEST_F(GameFlow, LevelOfPictureFollowsTheRanges) {
   struct TCase {
     int32_t Min, Max;
@@ -605,6 +651,39 @@ TEST_F(GameFlow, TheProjectsSplashPlaysWhileThePiecesAreMadeInsteadOfTheProgress
   EXPECT_EQ(form.SplashPlayer()->Form()->size(), QSize(120, 80));
   EXPECT_FALSE(form.SplashPlayer()->Form()->isVisible()) << "closed when the pieces are made";
   EXPECT_EQ(form.Application().State(), kAppRunning);
+}
+
+TEST_F(GameFlow, TheProgressWindowShowsEveryPieceMade) {
+  TfrmMain &form = Start(*NewProject());
+  form.ShowProgress(nullptr, kProgressBegin, "Creating pieces", 0);
+  TfrmProgressInfo *window = form.ProgressWindow();
+  ASSERT_NE(window, nullptr);
+  // What the label painted: while pieces are made only a repaint reaches the screen.
+  struct TPainted : QObject {
+    QLabel *Label = nullptr;
+    std::vector<std::string> Texts;
+    bool eventFilter(QObject *o, QEvent *e) override {
+      if (o == Label && e->type() == QEvent::Paint)
+        Texts.push_back(Label->text().toStdString());
+      return false;
+    }
+  } painted;
+  painted.Label = window->lblInfo;
+  window->lblInfo->installEventFilter(&painted);
+  // More pieces than percent: several steps share a percentage.
+  const int total = 250;
+  for (int n = 1; n <= total; ++n) {
+    const std::string text = std::to_string(n) + " of " + std::to_string(total);
+    const int percentage = int(std::lround(n * 100.0 / total));
+    form.ShowProgress(nullptr, kProgressStep, text, percentage);
+    EXPECT_EQ(window->Text().toStdString(), text);
+    EXPECT_EQ(window->ProgressBar->value(), percentage);
+    ASSERT_FALSE(painted.Texts.empty());
+    EXPECT_EQ(painted.Texts.back(), text) << "painted at once";
+  }
+  window->lblInfo->removeEventFilter(&painted);
+  form.ShowProgress(nullptr, kProgressEnd, "Finish", 100);
+  EXPECT_EQ(form.ProgressWindow(), nullptr);
 }
 
 // ---- printing ----
