@@ -213,12 +213,17 @@ void TfrmMain::FormCreate() {
       }
   }
 
+  // With start-up scripts the window is first shown after them, and never when they end
+  // the program.
+  const bool startupScripts = FProject && FProject->StartActions().ScriptCount() > 0;
+  FHoldWindow = startupScripts;
   // The window is not yet in the event loop: what goes wrong here is shown as it would
   // be there, and the window opens on what was made.
   RunGuarded([this] { NewGame(); });
+  FHoldWindow = false;
   FStarting = false;
 
-  if (FProject && FProject->StartActions().ScriptCount() > 0)
+  if (startupScripts)
     hide();
   FInStartupScripts = true;
   RunStartupScripts();

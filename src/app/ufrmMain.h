@@ -312,6 +312,8 @@ private:
   bool FNoConfirm = false;
   bool FTerminateRequested = false;
   bool FInStartupScripts = false;
+  /// The first game is made without showing the window: start-up scripts run first.
+  bool FHoldWindow = false;
   std::string FProgramFolder;
   THighScore FHighScores;
   bool FStarting = false;

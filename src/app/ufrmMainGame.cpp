@@ -121,7 +121,8 @@ void TfrmMain::StartPicture() {
       return;
   }
   HidePageWindow();
-  show();
+  if (!FHoldWindow)
+    show();
   if (FApplication->Board())
     FApplication->Start();
 }

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -648,6 +649,48 @@ TEST_F(MainWindow, ExitCommandsCloseTheWindowWhenNoGameRuns) {
     EXPECT_EQ(form.NoConfirm(), id == cmdExitNoConfirm);
     FForm.reset();
   }
+}
+
+TEST_F(MainWindow, StartUpScriptsRunBeforeTheWindowIsEverShownAndAnExitAmongThemEndsTheProgram) {
+  struct TCase {
+    const char *What;
+    TCommand Command;
+    bool Ends;
+  } cases[] = {
+      {"exit without asking", cmdExitNoConfirm, true},
+      {"exit that asks first", cmdExit, true},
+      {"a command that shows nothing", cmdSound, false},
+  };
+  // Every time a main window is put on screen.
+  struct TShows : QObject {
+    int Count = 0;
+    bool eventFilter(QObject *o, QEvent *e) override {
+      if (e->type() == QEvent::Show && qobject_cast<QMainWindow *>(o))
+        ++Count;
+      return false;
+    }
+  } shows;
+  QApplication::instance()->installEventFilter(&shows);
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    TJigsawProject2 project(nullptr);
+    project.TemplateLibraryFile = *Library;
+    TBMPData *picture = project.AddPicture(false, 7);
+    picture->Name = "Grey";
+    picture->Data.Bytes() = Jpeg(240, 180, 0xFF808080u);
+    project.StartActions().AddScript()->SetID(c.Command);
+    TMemoryStream stream;
+    project.SaveToStream(stream);
+    WriteAll(Path("start.pzp"), stream.Bytes());
+    shows.Count = 0;
+    TfrmMain &form = Start({QString::fromStdString(Path("start.pzp"))});
+    EXPECT_EQ(shows.Count, 0) << "not even while the first game was made";
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.Terminated(), c.Ends);
+    EXPECT_EQ(form.Application().PictureName(), "Grey") << "the first game was made";
+    FForm.reset();
+  }
+  QApplication::instance()->removeEventFilter(&shows);
 }
 
 TEST_F(MainWindow, TheScriptExecutorReachesTheWindowWhileItExists) {
