@@ -461,14 +461,14 @@ TEST_F(GameFlow, ChangingTheDifficultyAfterTheChoiceOfAPictureWasCancelledRestar
     difficulty->btnOk->click();
     return true;
   };
-  TPzJigsawBoard *before = form.Application().Board();
+  ASSERT_LE(form.Application().Board()->PieceCount(), 24);
   form.DispatchCommand(nullptr, cmdChangeDifficulty, none);
   EXPECT_EQ(form.Application().State(), kAppRunning);
   EXPECT_EQ(form.Application().PictureName(), "Picture 2");
   EXPECT_EQ(form.PictureID(), 2u);
   EXPECT_EQ(form.Application().Level(), 1);
   ASSERT_NE(form.Application().Board(), nullptr);
-  EXPECT_NE(form.Application().Board(), before) << "a new game of the picture";
+  EXPECT_GE(form.Application().Board()->PieceCount(), 25) << "a new game of the picture in the new range";
   EXPECT_TRUE(form.isVisible());
 }
 

@@ -3,6 +3,7 @@
 // themselves, not from the board's own geometry of the turned picture.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "JigsawBoardFixture.h"
@@ -17,6 +18,10 @@ struct TTurnCase {
   /// in place; false: only the one of the same grid row.
   bool Vertical;
 };
+
+void PrintTo(const TTurnCase &c, std::ostream *os) {
+  *os << c.Turns << " turns, " << (c.Vertical ? "same column" : "same row");
+}
 
 class TurnedPicture : public BoardTest, public ::testing::WithParamInterface<TTurnCase> {};
 
