@@ -68,6 +68,9 @@ if(PW_BUILD_QT AND PW_BUILD_DEMO)
     COMMENT "Binding the demo puzzle to a stripped game for installation"
     VERBATIM)
   add_custom_target(pieceworks_demo_stage ALL DEPENDS ${pw_stage}/${pw_demo_name})
+  # The project is made by a command of another folder: only a target-level dependency
+  # orders them under every generator (Unix Makefiles knows no rule for the file here).
+  add_dependencies(pieceworks_demo_stage pieceworks_demo)
   install(PROGRAMS ${pw_stage}/${pw_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
   # Its pages lie beside it, where the game looks for the pages of an appended project.
   get_directory_property(pw_demo_pages DIRECTORY ${CMAKE_SOURCE_DIR}/data/demo
@@ -90,6 +93,7 @@ if(PW_BUILD_QT AND PW_BUILD_DEMO)
     COMMENT "Binding the skinned demo puzzle to a stripped game for installation"
     VERBATIM)
   add_custom_target(pieceworks_demo_skin_stage ALL DEPENDS ${pw_stage}/${pw_skin_demo_name})
+  add_dependencies(pieceworks_demo_skin_stage pieceworks_demo_skin pieceworks_demo_stage)
   install(PROGRAMS ${pw_stage}/${pw_skin_demo_name} DESTINATION ${PW_PROGRAM_SUBDIR})
   list(APPEND pw_links ${pw_skin_demo_name})
   install(FILES ${CMAKE_SOURCE_DIR}/data/demo-skin/CREDITS.md DESTINATION ${CMAKE_INSTALL_DOCDIR}
