@@ -41,8 +41,10 @@ void TfrmProgressInfo::ShowWithoutWaiting() {
 
 void TfrmProgressInfo::SetText(const QString &text) {
   lblInfo->setText(text);
-  if (lblInfo->isVisible())
-    lblInfo->repaint();
+  if (!lblInfo->isVisible() || (FTextPainted.isValid() && FTextPainted.elapsed() < kFrameMs))
+    return;
+  lblInfo->repaint();
+  FTextPainted.start();
 }
 
 QString TfrmProgressInfo::Text() const { return lblInfo->text(); }

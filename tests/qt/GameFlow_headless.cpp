@@ -670,17 +670,24 @@ TEST_F(GameFlow, TheProgressWindowShowsEveryPieceMade) {
   } painted;
   painted.Label = window->lblInfo;
   window->lblInfo->installEventFilter(&painted);
-  // More pieces than percent: several steps share a percentage.
+  // More pieces than percent: several steps share a percentage. Every step sets the count;
+  // a step a frame after the last paint is painted at once, a burst of steps only once a
+  // frame.
   const int total = 250;
   for (int n = 1; n <= total; ++n) {
     const std::string text = std::to_string(n) + " of " + std::to_string(total);
     const int percentage = int(std::lround(n * 100.0 / total));
+    const bool frameLater = n % 50 == 0;
+    if (frameLater)
+      QTest::qSleep(TfrmProgressInfo::kFrameMs + 4);
     form.ShowProgress(nullptr, kProgressStep, text, percentage);
     EXPECT_EQ(window->Text().toStdString(), text);
     EXPECT_EQ(window->ProgressBar->value(), percentage);
     ASSERT_FALSE(painted.Texts.empty());
-    EXPECT_EQ(painted.Texts.back(), text) << "painted at once";
+    if (frameLater)
+      EXPECT_EQ(painted.Texts.back(), text) << "painted at once";
   }
+  EXPECT_LT(painted.Texts.size(), size_t(total)) << "a burst is not painted step by step";
   window->lblInfo->removeEventFilter(&painted);
   form.ShowProgress(nullptr, kProgressEnd, "Finish", 100);
   EXPECT_EQ(form.ProgressWindow(), nullptr);
