@@ -191,8 +191,11 @@ TEST_F(ErrorPaths, ABestTimesFileNameThatLeavesTheDocumentsFolderIsNotFollowed) 
   const fs::path outside = fs::path(Path("")).parent_path().parent_path() / "pw_escaped_scores.dat";
   fs::remove(outside);
   auto project = PictureProject();
-  project->HighScoreFile = "../pw_escaped_scores.dat";
-  Start(*project).HighScores().AddEntry({"Bo", 7, 0});
+  TfrmMain &form = Start(*project);
+  // As a project stream that names the file would give it (the project writer here keeps
+  // the default name).
+  form.Project()->HighScoreFile = "../pw_escaped_scores.dat";
+  form.HighScores().AddEntry({"Bo", 7, 0});
   FForm.reset();
   EXPECT_FALSE(fs::exists(outside));
   THighScore saved;
