@@ -283,8 +283,7 @@ void TfrmMain::tbxOnePieceSolveClick() {
 
 void TfrmMain::tbxAutoSolveClick() {
   TPzCustomJigsawBoard *board = FApplication->Board();
-  if (!Running() || !board || board->State() != kLayerRunning || board->Busy() || board->Won() ||
-      board->Lost())
+  if (!Running() || !board || !board->CanSolveAll())
     return;
   // The game is paused around the question, as around every dialog of a command, so the
   // clock cannot run out under it.

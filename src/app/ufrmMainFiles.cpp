@@ -239,7 +239,6 @@ bool TfrmMain::LoadSavedGame(const std::string &fileName) {
       PreparePicture(true, &saved, index);
     } catch (const EJigsawFileError &) {
       // Pieces whose edges or turns the templates cannot make: the picture plays afresh.
-      FApplication->SetSavedGame(nullptr);
       Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
       FApplication->Unprepare();
       PreparePicture(false, nullptr, index);

@@ -225,7 +225,6 @@ void TfrmMain::PreparePictureSteps(bool fromSavedGame, const TJigsawFile *savedG
     FApplication->Prepare();
   } catch (const EJigsawFileError &error) {
     // A layout made for another grid cannot be restored: the picture plays afresh.
-    FApplication->SetSavedGame(nullptr);
     ErrorBox(error.what(), windowTitle().toStdString());
     const std::string name = FApplication->PictureName();
     TBitmap32 picture;

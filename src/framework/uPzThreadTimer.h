@@ -37,6 +37,11 @@ public:
 
   TNotifyEvent OnTimer;
 
+protected:
+  /// When set, the worker subtracts the time the handler took from the next wait, so
+  /// ticks keep their period.
+  void SetKeepPeriod(bool value);
+
 private:
   /// What the worker shares with the timer. The worker holds it too, so a timer freed by
   /// its own handler leaves the worker something to finish on.
@@ -58,7 +63,6 @@ private:
   static void Execute(const std::shared_ptr<TShared> &shared, IMainThread *mainThread);
   static void Tick(TShared &shared);
   bool Running() const { return FEnabled && (FInterval != 0 || FAllowZero); }
-  void SetKeepPeriod(bool value);
 
   IMainThread *FMainThread;
   bool FAllowZero = false;
@@ -68,7 +72,6 @@ private:
   std::shared_ptr<TShared> FShared;
   std::thread FWorker;
 
-  friend class TPzPeriodThreadTimer;
 };
 
 /// The system's timer (rotation and automatic moves of the board, the media player's
@@ -84,7 +87,6 @@ class TPzPeriodThreadTimer : public TPzCustomThreadTimer {
 public:
   explicit TPzPeriodThreadTimer(IMainThread *mainThread = nullptr)
       : TPzCustomThreadTimer(mainThread) {
-    // The worker subtracts the time the handler took from the next wait.
     SetKeepPeriod(true);
   }
 };

@@ -99,6 +99,8 @@ public:
   int RotatingCount() const;
   int AutoMovingCount() const;
   bool Busy() const { return RotatingCount() > 0 || AutoMovingCount() > 0; }
+  /// Whether "solve all" can start now: a running board, nothing moving, not yet ended.
+  bool CanSolveAll() const { return State() == kLayerRunning && !Busy() && !FWon && !FLost; }
   bool Won() const { return FWon != 0; }
   bool Lost() const { return FLost != 0; }
   int32_t LastCol() const { return FLastCol; }

@@ -69,7 +69,7 @@ void TPzCustomJigsawBoard::SolveOnePiece() {
 }
 
 void TPzCustomJigsawBoard::SolveAllPieces(uint8_t confirm) {
-  if (State() != kLayerRunning || Busy() || FWon || FLost || confirm > 1)
+  if (!CanSolveAll() || confirm > 1)
     return;
   if (confirm == 1) {
     IDialogs *dialogs = HostServices().Dialogs;
