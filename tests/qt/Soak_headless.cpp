@@ -227,6 +227,7 @@ TEST(Soak, RandomPlayNeverEndsTheGame) {
   static const int kKeys[] = {Qt::Key_A, Qt::Key_D, Qt::Key_1, Qt::Key_4, Qt::Key_Escape, Qt::Key_Return,
                               Qt::Key_Space, Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
   const auto start = Clock::now();
+  auto lastNewGame = start;
   QPoint held(100, 100);
   while (Clock::now() - start < length) {
     ++steps;
@@ -238,9 +239,16 @@ TEST(Soak, RandomPlayNeverEndsTheGame) {
     // Every ten seconds the player stops giving commands for a while, and the count-down
     // of a running game runs out.
     const bool quiet = (Clock::now() - start) % std::chrono::seconds(10) > std::chrono::seconds(5);
-    if (quiet && form->Application().State() == kAppPaused) {
+    TPzJigsawApplication &app = form->Application();
+    if (quiet && app.State() == kAppPaused) {
       log.Add("resume");
-      form->Application().Resume();
+      app.Resume();
+    } else if (quiet && (app.Finished() || app.State() == kAppStopped) && !form->LoseTimer()->isActive() &&
+               Clock::now() - lastNewGame > std::chrono::seconds(1)) {
+      // A game set finished, won or never made has no clock to run out: a new one has.
+      lastNewGame = Clock::now();
+      log.Add("new game");
+      RunGuarded([&] { form->NewGame(); });
     }
     int kind = int(random() % 100);
     if (quiet && kind >= 55 && kind < 90)
