@@ -17,6 +17,7 @@
 #include <string>
 
 #include "uHTML.h"
+#include "uPageValues.h"
 
 class QEventLoop;
 class QJsonObject;

@@ -180,9 +180,9 @@ std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &p
   const TBitmap32 picture = DecodeSkinPicture(*skin);
   const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   const QRect g = screen ? screen->geometry() : QRect();
-  std::optional<TWindowLayout> layout =
-      SkinnedLayout(skin, picture, Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
-  TApplied applied{*layout, {}};
+  const TWindowLayout layout = SkinnedLayout(SkinLayoutInfo(*skin), picture,
+                                             Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()));
+  TApplied applied{layout, {}};
 
   // Changing a window's flags hides it: only when they change.
   if (!(window->windowFlags() & Qt::FramelessWindowHint))

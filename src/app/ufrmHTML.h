@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "uHTML.h"
+#include "uPageValues.h"
 #include "uPzDialogLook.h"
 
 class QJsonObject;

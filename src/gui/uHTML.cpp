@@ -3,8 +3,6 @@
 #include <charconv>
 #include <cstdio>
 
-#include "uHighScore.h"
-
 namespace {
 
 constexpr std::string_view kPlayPrefix = "ACT_PLAY_";
@@ -94,22 +92,6 @@ std::string ResolvePagePath(const std::string &page, const std::string &folder) 
   if (page.find(":\\") != std::string::npos || (!page.empty() && page.front() == '/'))
     return page;
   return folder + page;
-}
-
-std::vector<TPlaceholder> HighScorePlaceholders(const THighScore &highScore, int level) {
-  std::vector<TPlaceholder> result;
-  for (int n = 0; n < 10; ++n) {
-    const THighScoreData entry = highScore.GetEntry(level, n);
-    std::string name = " ", time = " ";
-    if (entry.Time != -1) {
-      if (!entry.Name.empty())
-        name = entry.Name;
-      time = FormatDuration(entry.Time);
-    }
-    result.emplace_back("HIGHSCORE_NAME_" + std::to_string(n), std::move(name));
-    result.emplace_back("HIGHSCORE_TIME_" + std::to_string(n), std::move(time));
-  }
-  return result;
 }
 
 std::vector<TPlaceholder> CurrentValuePlaceholders(int32_t timerCount,

@@ -14,8 +14,6 @@
 
 #include "uScriptAction.h"
 
-class THighScore;
-
 /// Runs a script that a page produced.
 using TExecuteEvent = std::function<void(TObject *sender, TScriptItem &script)>;
 
@@ -26,19 +24,6 @@ inline constexpr int32_t kHTMLSubmitID = 17;
 /// Name of the high-score entry form and of its name field.
 inline constexpr const char *kHighScoreEntryForm = "ACT_NEW_HIGHSCORE_ENTRY";
 inline constexpr const char *kHighScoreEntryName = "HIGHSCORE_ENTRY_NAME";
-
-/// What the game writes into a page's placeholders.
-struct TPageValues {
-  /// Table written into the page; nullptr for none. Not owned.
-  const THighScore *HighScore = nullptr;
-  /// Category of the table written (0 ... 3).
-  uint8_t Level = 0;
-  /// Playing time in seconds, written as CURRENT_TIME.
-  int32_t TimerCount = 0;
-  /// Written as CURRENT_BITMAP_NAME and CURRENT_NAME (8-bit game text).
-  std::string CurrentBitmapName;
-  std::string CurrentName;
-};
 
 /// An element of a page as the click handling sees it (tag names in upper case).
 struct THTMLElementInfo {
@@ -71,9 +56,6 @@ std::string ResolvePagePath(const std::string &page, const std::string &folder);
 /// A placeholder and the text that replaces it.
 using TPlaceholder = std::pair<std::string, std::string>;
 
-/// HIGHSCORE_NAME_n and HIGHSCORE_TIME_n for n = 0 ... 9 from the table of level; rows
-/// without an entry, and empty names, become a single space.
-std::vector<TPlaceholder> HighScorePlaceholders(const THighScore &highScore, int level);
 /// CURRENT_TIME, CURRENT_BITMAP_NAME and CURRENT_NAME.
 std::vector<TPlaceholder> CurrentValuePlaceholders(int32_t timerCount,
                                                    const std::string &bitmapName,

@@ -1,8 +1,5 @@
 #include "uPzWindowLayout.h"
 
-#include "uJigsawProjectTypes.h"
-#include "uPzSkinWindow.h"
-
 TWindowLayoutKind WindowLayoutKind(uint16_t windowStyle) {
   switch (windowStyle) {
   case 19:
@@ -31,23 +28,21 @@ TWindowLayout FramedOrFullScreenLayout(uint16_t windowStyle, const TRect &workAr
   return layout;
 }
 
-std::optional<TWindowLayout> SkinnedLayout(const TSkinRec *skin, const TBitmap32 &picture, const TRect &screen) {
-  if (!skin)
-    return std::nullopt;
+TWindowLayout SkinnedLayout(const TSkinLayoutInfo &skin, const TBitmap32 &picture, const TRect &screen) {
   TWindowLayout layout;
   layout.Kind = TWindowLayoutKind::wlSkinned;
   layout.Border = false;
   layout.StatusBarVisible = false;
   layout.MenuItemsHidden = true;
-  layout.BannerSkinID = skin->ID;
+  layout.BannerSkinID = skin.ID;
   if (!picture.Empty()) {
     const int left = screen.Left + (screen.Width() - picture.Width()) / 2;
     const int top = screen.Top + (screen.Height() - picture.Height()) / 2;
     layout.Bounds = Bounds(left, top, picture.Width(), picture.Height());
   }
-  if (skin->AreaWidth != 0 && skin->AreaHeight != 0) {
+  if (skin.PlayingArea) {
     layout.SurfaceAlign = TAlign::alNone;
-    layout.SurfaceBounds = RecordBounds(skin->AreaLeft, skin->AreaTop, skin->AreaWidth, skin->AreaHeight);
+    layout.SurfaceBounds = *skin.PlayingArea;
   }
   return layout;
 }

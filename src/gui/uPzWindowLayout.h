@@ -11,8 +11,6 @@
 #include "uPzGeometry.h"
 #include "uPzHostServices.h"
 
-struct TSkinRec;
-
 enum class TWindowLayoutKind { wlFramed, wlFullScreen, wlSkinned };
 
 /// The layout a window style asks for: 19 skinned, 49 and 50 full screen, any other
@@ -44,7 +42,14 @@ struct TWindowLayout {
 /// the full-screen one the screen (centred on it, so from its corner).
 TWindowLayout FramedOrFullScreenLayout(uint16_t windowStyle, const TRect &workArea, const TRect &screen);
 
+/// What the skinned layout takes of a skin.
+struct TSkinLayoutInfo {
+  uint32_t ID = 0;
+  /// The skin's playing area; none when the skin gives no area.
+  std::optional<TRect> PlayingArea;
+};
+
 /// The skinned layout for a skin and its decoded picture: the window takes the
 /// picture's size, centred on the screen; the surface takes the skin's playing area
-/// when it has one, and otherwise keeps its alignment (alClient here). Empty for no skin.
-std::optional<TWindowLayout> SkinnedLayout(const TSkinRec *skin, const TBitmap32 &picture, const TRect &screen);
+/// when it has one, and otherwise keeps its alignment (alClient here).
+TWindowLayout SkinnedLayout(const TSkinLayoutInfo &skin, const TBitmap32 &picture, const TRect &screen);

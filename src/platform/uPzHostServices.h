@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,19 @@ public:
   /// Milliseconds on a steady clock.
   virtual int64_t TickCountMs() = 0;
 };
+
+/// A message-based timer of the GUI thread. An interval of 0 never ticks.
+class IWindowTimer {
+public:
+  virtual ~IWindowTimer() = default;
+  virtual void SetInterval(int32_t milliseconds) = 0;
+  virtual int32_t Interval() const = 0;
+  virtual void SetEnabled(bool enabled) = 0;
+  virtual bool Enabled() const = 0;
+  /// Raised on the GUI thread at every tick.
+  std::function<void()> OnTimer;
+};
+using TWindowTimerFactory = std::function<std::unique_ptr<IWindowTimer>()>;
 
 /// The installed services. Shell and clock have working defaults without a desktop;
 /// the others are empty until the program or a test installs them.

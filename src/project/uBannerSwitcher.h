@@ -13,21 +13,9 @@
 #include "uBanners.h"
 #include "uPzBitmap32.h"
 #include "uPzComponent.h"
+#include "uPzHostServices.h"
 
 class TJigsawProject2;
-
-/// A message-based timer of the GUI thread. An interval of 0 never ticks.
-class IWindowTimer {
-public:
-  virtual ~IWindowTimer() = default;
-  virtual void SetInterval(int32_t milliseconds) = 0;
-  virtual int32_t Interval() const = 0;
-  virtual void SetEnabled(bool enabled) = 0;
-  virtual bool Enabled() const = 0;
-  /// Raised on the GUI thread at every tick.
-  std::function<void()> OnTimer;
-};
-using TWindowTimerFactory = std::function<std::unique_ptr<IWindowTimer>()>;
 
 /// An image control that shows a banner.
 class IBannerImage {

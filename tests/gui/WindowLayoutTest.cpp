@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "uJigsawProjectTypes.h"
 #include "uPzWindowLayout.h"
 
 namespace {
@@ -40,30 +39,25 @@ TEST(WindowLayout, StylesChooseFramedFullScreenOrSkinned) {
 }
 
 TEST(WindowLayout, SkinnedWindowTakesThePictureSizeCentredAndTheSkinsPlayingArea) {
-  EXPECT_FALSE(SkinnedLayout(nullptr, TBitmap32(10, 10), kScreen).has_value());
-
-  TSkinRec skin;
-  skin.ID = 77;
-  skin.WindowStyle = 19;
-  skin.AreaLeft = 20, skin.AreaTop = 56, skin.AreaWidth = 350, skin.AreaHeight = 250;
-  const auto layout = SkinnedLayout(&skin, TBitmap32(520, 380), kScreen);
-  ASSERT_TRUE(layout.has_value());
-  EXPECT_EQ(layout->Bounds, Bounds(380, 322, 520, 380));
-  EXPECT_FALSE(layout->Border);
-  EXPECT_FALSE(layout->StatusBarVisible);
-  EXPECT_TRUE(layout->MenuItemsHidden);
-  EXPECT_EQ(layout->BannerSkinID, 77u);
-  EXPECT_EQ(layout->SurfaceAlign, TAlign::alNone);
-  EXPECT_EQ(layout->SurfaceBounds, Bounds(20, 56, 350, 250));
+  TSkinLayoutInfo skin{77, Bounds(20, 56, 350, 250)};
+  const TWindowLayout layout = SkinnedLayout(skin, TBitmap32(520, 380), kScreen);
+  EXPECT_EQ(layout.Kind, TWindowLayoutKind::wlSkinned);
+  EXPECT_EQ(layout.Bounds, Bounds(380, 322, 520, 380));
+  EXPECT_FALSE(layout.Border);
+  EXPECT_FALSE(layout.StatusBarVisible);
+  EXPECT_TRUE(layout.MenuItemsHidden);
+  EXPECT_EQ(layout.BannerSkinID, 77u);
+  EXPECT_EQ(layout.SurfaceAlign, TAlign::alNone);
+  EXPECT_EQ(layout.SurfaceBounds, Bounds(20, 56, 350, 250));
 
   // Without a playing area the surface keeps filling; without a picture the window
   // keeps its size.
-  skin.AreaHeight = 0;
-  const auto noArea = SkinnedLayout(&skin, TBitmap32(), kScreen);
-  EXPECT_EQ(noArea->SurfaceAlign, TAlign::alClient);
-  EXPECT_TRUE(noArea->Bounds.IsEmpty());
+  skin.PlayingArea.reset();
+  const TWindowLayout noArea = SkinnedLayout(skin, TBitmap32(), kScreen);
+  EXPECT_EQ(noArea.SurfaceAlign, TAlign::alClient);
+  EXPECT_TRUE(noArea.Bounds.IsEmpty());
   // A picture larger than the screen is centred too (its corner off screen).
-  EXPECT_EQ(SkinnedLayout(&skin, TBitmap32(1300, 1000), kScreen)->Bounds.Left, -10);
+  EXPECT_EQ(SkinnedLayout(skin, TBitmap32(1300, 1000), kScreen).Bounds.Left, -10);
 }
 
 } // namespace

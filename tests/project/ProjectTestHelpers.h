@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "shared/jigsaw/JigsawFixtures.h"
+#include "shared/pieces/JigsawFixtures.h"
 #include "uJigsawProject.h"
 #include "uJigsawProjectTags.h"
 #include "uProjectRecordIO.h"

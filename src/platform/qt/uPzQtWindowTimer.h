@@ -2,7 +2,7 @@
 
 #include <QTimer>
 
-#include "uBannerSwitcher.h"
+#include "uPzHostServices.h"
 
 /// A window timer on a QTimer. An interval of 0 never ticks (a QTimer of 0 would tick
 /// whenever the event loop is idle).

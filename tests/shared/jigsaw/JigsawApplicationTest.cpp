@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "JigsawFixtures.h"
+#include "shared/pieces/JigsawFixtures.h"
 #include "framework/AppTestHelpers.h"
 #include "uJigsawProject.h"
 #include "uLoadSave.h"

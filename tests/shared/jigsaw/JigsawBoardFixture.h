@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "JigsawFixtures.h"
+#include "shared/pieces/JigsawFixtures.h"
 #include "TestMainThread.h"
 #include "uPzGUIApplicationIntf.h"
 #include "uPzGUIInput.h"

@@ -11,6 +11,7 @@
 #include "uJigsawProjectTypes.h"
 #include "uPzBitmap32.h"
 #include "uPzGeometry.h"
+#include "uPzWindowLayout.h"
 
 class TJigsawProject2;
 class TScriptItem;
@@ -26,6 +27,10 @@ inline constexpr uint16_t kSkinnedWindowStyle = 19;
 /// index is outside the list; null when the list is empty or the record is not of the
 /// skinned style.
 const TSkinRec *SkinForIndex(const TJigsawProject2 &project, int32_t index);
+
+/// The skin's ID and its playing area (none unless both its width and height are set),
+/// as the skinned window layout takes them.
+TSkinLayoutInfo SkinLayoutInfo(const TSkinRec &skin);
 
 /// Decodes the skin's picture (a BMP); an empty picture when the skin has none. Raises
 /// EInvalidGraphic for a picture that does not decode.

@@ -25,6 +25,14 @@ const TSkinRec *SkinForIndex(const TJigsawProject2 &project, int32_t index) {
   return skin->WindowStyle == kSkinnedWindowStyle ? skin : nullptr;
 }
 
+TSkinLayoutInfo SkinLayoutInfo(const TSkinRec &skin) {
+  TSkinLayoutInfo info;
+  info.ID = skin.ID;
+  if (skin.AreaWidth != 0 && skin.AreaHeight != 0)
+    info.PlayingArea = RecordBounds(skin.AreaLeft, skin.AreaTop, skin.AreaWidth, skin.AreaHeight);
+  return info;
+}
+
 TBitmap32 DecodeSkinPicture(const TSkinRec &skin) {
   TBitmap32 picture;
   if (!skin.Bitmap.Bytes().empty())

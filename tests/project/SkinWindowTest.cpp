@@ -110,6 +110,22 @@ TEST_F(SkinWindow, SkinForIndexTakesTheFirstOutsideTheListAndOnlyTheSkinnedStyle
   EXPECT_THROW(DecodeSkinPicture(a), EInvalidGraphic);
 }
 
+TEST(SkinWindowLayout, ThePlayingAreaNeedsBothSizesAndTakesTheRecordsBounds) {
+  TSkinRec skin;
+  skin.ID = 77;
+  skin.AreaLeft = 20, skin.AreaTop = 56, skin.AreaWidth = 350, skin.AreaHeight = 250;
+  const TSkinLayoutInfo info = SkinLayoutInfo(skin);
+  EXPECT_EQ(info.ID, 77u);
+  EXPECT_EQ(info.PlayingArea, Bounds(20, 56, 350, 250));
+  // Negative sizes still give an area (empty), as the record asks for one.
+  skin.AreaHeight = -5;
+  EXPECT_EQ(SkinLayoutInfo(skin).PlayingArea, Bounds(20, 56, 350, 0));
+  for (auto [width, height] : {std::pair{0, 250}, std::pair{350, 0}}) {
+    skin.AreaWidth = width, skin.AreaHeight = height;
+    EXPECT_FALSE(SkinLayoutInfo(skin).PlayingArea.has_value()) << width << " x " << height;
+  }
+}
+
 TEST_F(SkinWindow, ButtonsInProjectOrderOncePerListingWithTheirPicturesAndScripts) {
   AddButton(5, 15, 3, 2, 0xFF102030u);
   AddButton(6, 7, 2, 2, 0xFF405060u);
