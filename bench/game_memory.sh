@@ -6,7 +6,8 @@
 # VmHWM/VmRSS at the dialog and in the game plus the game's resident memory grouped
 # by mapping (kB; private dirty in brackets). Also times the start (process start to the
 # dialog on screen) and the game (the key that chooses the picture to the game window on
-# screen), polled every 20 ms.
+# screen), polled every 20 ms; last, the proportional set size of the whole program (the
+# game and its child processes).
 #
 #   bench/game_memory.sh [BUILD_DIR] [KEY] [PROGRAM]   e.g. bench/game_memory.sh build End
 #   (PROGRAM: QuellmoraJigsaw, the default, or QuellmoraJigsawSkinned, which opens on the
@@ -110,6 +111,10 @@ echo "game:   VmHWM $(status VmHWM) kB, VmRSS $(status VmRSS) kB, threads $(stat
 # The page host, a process of its own (the browser's renderer processes not counted).
 HOST=$(pgrep -P "$PID" -x jigsaw-pages | head -n 1)
 [ -n "$HOST" ] && echo "page host: VmHWM $(proc_status "$HOST" VmHWM) kB (not in the game's figures)"
+# The whole program: the game, the page host and the browser's processes. A host with no
+# page shown ends after five seconds.
+sleep 7
+echo "whole program: PSS $(tree_pss "$PID") kB in $((1 + $(descendants "$PID" | wc -l))) processes"
 SNAP=$(mktemp /tmp/game_memory.XXXXXX.smaps)
 cat "/proc/$PID/smaps" >"$SNAP"
 echo "resident memory of the game by mapping, kB (private dirty):"

@@ -18,3 +18,22 @@ wait_settled() {
   done
   return 0
 }
+
+# descendants PID: the process IDs of PID's children, their children, ... one a line.
+descendants() {
+  local child
+  for child in $(pgrep -P "$1"); do
+    echo "$child"
+    descendants "$child"
+  done
+}
+
+# tree_pss PID: the proportional set size of PID and all its descendants together, kB.
+tree_pss() {
+  local total=0 pid pss
+  for pid in "$1" $(descendants "$1"); do
+    pss=$(awk '$1 == "Pss:" {print $2}' "/proc/$pid/smaps_rollup" 2>/dev/null)
+    total=$((total + ${pss:-0}))
+  done
+  echo "$total"
+}

@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "uPageWindow.h"
@@ -23,9 +24,17 @@ QStringList &HostArguments() {
   return arguments;
 }
 
+int &IdleStopMs() {
+  static int milliseconds = 5000;
+  return milliseconds;
+}
+
 } // namespace
 
-TPageHost::TPageHost() = default;
+TPageHost::TPageHost() {
+  FIdleTimer.setSingleShot(true);
+  connect(&FIdleTimer, &QTimer::timeout, this, &TPageHost::StopIdle);
+}
 
 TPageHost::~TPageHost() {
   if (!FProcess)
@@ -65,8 +74,38 @@ int TPageHost::Register(TPageWindow *window) {
 
 void TPageHost::Unregister(int id) {
   FWindows.erase(id);
+  WindowShown(id, false);
   if (FProcess && FProcess->state() == QProcess::Running)
     Send(QJsonObject{{"op", "destroy"}, {"window", id}});
+}
+
+void TPageHost::WindowShown(int id, bool shown) {
+  // A page shown meanwhile keeps the host when the timer ends.
+  if (shown)
+    FShown.insert(id);
+  else if (FShown.erase(id) && FShown.empty() && FProcess)
+    FIdleTimer.start(IdleStopMs());
+}
+
+int TPageHost::IdleStop() { return IdleStopMs(); }
+
+void TPageHost::SetIdleStop(int milliseconds) { IdleStopMs() = milliseconds; }
+
+void TPageHost::StopIdle() {
+  if (!FProcess || !FShown.empty())
+    return;
+  // The host ends when its input does; it is not waited for. One that hangs is killed.
+  QProcess *process = std::exchange(FProcess, nullptr);
+  disconnect(process, nullptr, this, nullptr);
+  connect(process, &QProcess::finished, process, &QObject::deleteLater);
+  QTimer::singleShot(2000, process, [process] { process->kill(); });
+  process->closeWriteChannel();
+  FReader = TPageMessageReader();
+  std::vector<TPageWindow *> windows;
+  for (const auto &[id, window] : FWindows)
+    windows.push_back(window);
+  for (TPageWindow *window : windows)
+    window->HostEnded();
 }
 
 bool TPageHost::Start() {

@@ -70,7 +70,7 @@ void TPageWindow::Navigate(const std::string &path) {
 }
 
 void TPageWindow::Show() {
-  FVisible = true;
+  SetVisible(true);
   FResult = TPzDialog::mrNone;
   QJsonObject message{{"op", "show"}, {"serial", ++FShowSerial}};
   // The page stays above the game's window.
@@ -106,8 +106,13 @@ int TPageWindow::exec() {
   return FResult;
 }
 
+void TPageWindow::SetVisible(bool visible) {
+  FVisible = visible;
+  FHost->WindowShown(FId, visible);
+}
+
 void TPageWindow::Hidden(int result) {
-  FVisible = false;
+  SetVisible(false);
   FResult = result;
   if (FLoop)
     FLoop->quit();
@@ -128,7 +133,7 @@ void TPageWindow::close() {
 void TPageWindow::hide() {
   if (!FVisible)
     return;
-  FVisible = false;
+  SetVisible(false);
   if (FLoop)
     FLoop->quit();
   Send({{"op", "hide"}});
@@ -196,11 +201,15 @@ void TPageWindow::HostMessage(const QJsonObject &message) {
   }
 }
 
-void TPageWindow::HostStopped() {
-  FHostLost = true;
+void TPageWindow::HostEnded() {
   FPrepared = false;
   for (auto &[ref, callback] : std::exchange(FScriptCallbacks, {}))
     callback(QVariant());
+}
+
+void TPageWindow::HostStopped() {
+  FHostLost = true;
+  HostEnded();
   if (FVisible)
     Hidden(TPzDialog::mrNone);
 }

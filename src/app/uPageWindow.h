@@ -87,11 +87,14 @@ public:
   void HostMessage(const QJsonObject &message);
   /// The host has stopped: the window is gone.
   void HostStopped();
+  /// The host ended on purpose while the window was hidden: the next page starts another.
+  void HostEnded();
 
 private:
   void Send(QJsonObject message);
   void Show();
   void Hidden(int result);
+  void SetVisible(bool visible);
 
   std::shared_ptr<TPageHost> FHost;
   QPointer<QWidget> FOwner;

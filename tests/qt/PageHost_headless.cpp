@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <csignal>
 #include <memory>
@@ -57,6 +58,7 @@ protected:
   }
   void TearDown() override {
     TPageHost::SetProgram(PW_TEST_PAGE_HOST, {});
+    TPageHost::SetIdleStop(FIdleStop);
     HostServices().Dialogs = FSavedDialogs;
   }
 
@@ -78,6 +80,7 @@ protected:
 
   QTemporaryDir FDir;
   std::string FPage;
+  int FIdleStop = TPageHost::IdleStop();
   qt_test_support::TRecordedDialogs FDialogs;
   IDialogs *FSavedDialogs = nullptr;
 };
@@ -101,6 +104,40 @@ TEST_F(PageHostWindow, AStoppedHostEndsTheWaitAndTheNextPageStartsAnother) {
   EXPECT_NE(host->ProcessId(), first);
   EXPECT_EQ(window.windowTitle(), "Page");
   EXPECT_TRUE(window.isVisible());
+}
+
+TEST_F(PageHostWindow, AHostWithNoPageShownForItsIdleTimeEndsAndTheNextPageStartsAnother) {
+  TPageHost::SetIdleStop(300);
+  auto host = std::make_shared<TPageHost>();
+  TPageWindow window(host, nullptr);
+  TPageWindow hidden(host, nullptr); // registered, never shown
+  const auto showPage = [&] {
+    window.Navigate(FPage);
+    window.show();
+    return WaitFor([&] { return window.PagePrepared(); }, 30000);
+  };
+  ASSERT_TRUE(showPage());
+  const qint64 first = host->ProcessId();
+  QTest::qWait(600);
+  EXPECT_EQ(host->ProcessId(), first) << "a host with a page shown stays";
+
+  // Shown again within the idle time, the page keeps its host.
+  window.hide();
+  QTest::qWait(100);
+  ASSERT_TRUE(showPage());
+  QTest::qWait(400);
+  EXPECT_EQ(host->ProcessId(), first);
+
+  window.hide();
+  ASSERT_TRUE(WaitFor([&] { return host->ProcessId() == 0; }));
+  EXPECT_TRUE(WaitFor([&] { return ::kill(pid_t(first), 0) != 0; })) << "the host's process has ended";
+  EXPECT_FALSE(window.HostLost()) << "an idle host ends on purpose";
+  EXPECT_TRUE(FDialogs.Messages.empty());
+
+  ASSERT_TRUE(showPage());
+  EXPECT_NE(host->ProcessId(), first);
+  EXPECT_NE(host->ProcessId(), 0);
+  EXPECT_EQ(window.windowTitle(), "Page");
 }
 
 TEST_F(PageHostWindow, AHostThatCannotRunOrTalksNonsenseLeavesTheWindowClosed) {
