@@ -78,6 +78,10 @@ public:
   bool BorderOnly() const { return FBorderOnly; }
   /// Flips the guide image's visibility; answers it (false without a guide image).
   bool ToggleGuide();
+  /// While the game runs: the board gathers the loose border pieces along its edges.
+  void GatherEdgePieces();
+  /// While the game runs: the board lays its loose pieces apart over the free area.
+  void SpreadPieces();
   /// One second of the game clock.
   void ClockTick();
   /// Stops the sounds (the board asks for it when the puzzle is won).

@@ -5,6 +5,7 @@
 #include "uJigsawProject.h"
 #include "uPzGUIAnimatedImage.h"
 #include "uPzExceptions.h"
+#include "uPzGUIForm.h"
 #include "uPzGUIShapeControl.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
@@ -112,5 +113,22 @@ void TPzCustomJigsawApplication::CreateBoard() {
     if (OnWin)
       OnWin(sender);
   };
+  // The finding helpers leave the part of the board under the preview window free.
+  FBoard->KeepClear = [this] {
+    std::vector<TRect> keep;
+    if (FBoard && FPreviewWindow && FPreviewWindow->Visible())
+      keep.push_back(OffsetRect(FPreviewWindow->GetBoundsRect(), -FBoard->Left(), -FBoard->Top()));
+    return keep;
+  };
   static_cast<TPzGUIControl *>(FBoard)->BringToFront();
+}
+
+void TPzCustomJigsawApplication::GatherEdgePieces() {
+  if (State() == kAppRunning && FBoard)
+    FBoard->GatherEdgePieces();
+}
+
+void TPzCustomJigsawApplication::SpreadPieces() {
+  if (State() == kAppRunning && FBoard)
+    FBoard->SpreadPieces();
 }

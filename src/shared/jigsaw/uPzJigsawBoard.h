@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "uPzAppControlLayer.h"
@@ -27,6 +29,11 @@ constexpr int32_t kBoardRotate = 101;
 constexpr int32_t kBoardSnap = 102;
 constexpr int32_t kBoardWinNotify = 0xFFFE;
 constexpr int32_t kBoardWin = 107;
+
+/// Keys of the finding helpers (without Ctrl or Alt): E gathers the edge pieces, S
+/// spreads the loose pieces out.
+constexpr uint16_t kKeyGatherEdges = 'E';
+constexpr uint16_t kKeySpreadOut = 'S';
 
 /// The playing area: holds one picture's pieces (copies, or the records handed over), draws
 /// them and lets the player drag, rotate, mark and drop them so that they snap to their grid
@@ -134,6 +141,23 @@ public:
   void AutoMoveStep();
   /// The piece hit at (x, y), or null.
   TPiece *PieceAt(int x, int y);
+
+  // ---- finding pieces ----
+  /// Lays every loose border piece in a band along the board's edges and moves the other
+  /// loose pieces out of that band. Only while the board runs idle with nothing held.
+  void GatherEdgePieces();
+  /// Lays every loose piece apart over the area the groups and KeepClear leave free.
+  void SpreadPieces();
+  /// Whether the two helpers can start now: running, nothing moving or held, not ended.
+  bool CanArrange() const;
+  /// Joined to none of its grid neighbours.
+  bool IsLoose(const TPiece &piece) const;
+  /// Carries each piece to its place with automatic moves that neither snap nor join.
+  void MovePieces(std::span<const std::pair<TPiece *, TPoint>> moves);
+  /// One step of those moves.
+  void ArrangeStep();
+  /// Parts of the board (its own coordinates) the helpers leave free; asked at each use.
+  std::function<std::vector<TRect>()> KeepClear;
 
 protected:
   template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);

@@ -67,6 +67,11 @@ void TPzCustomJigsawBoard::KeyDown(uint16_t &key, TShiftState shift, bool &, boo
     Invalidate();
   } else if (key == kVkEscape) {
     Notify(kAppCloseMainWindow, kVkEscape);
+  } else if ((key == kKeyGatherEdges || key == kKeySpreadOut) && !(shift & (ssCtrl | ssAlt))) {
+    if (key == kKeyGatherEdges)
+      GatherEdgePieces();
+    else
+      SpreadPieces();
   }
 }
 

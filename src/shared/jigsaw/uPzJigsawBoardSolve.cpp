@@ -3,22 +3,10 @@
 
 #include "uPzHostServices.h"
 #include "uPzJigsawBoard.h"
+#include "uPzJigsawMath.h"
 #include "uPzPieceDraw.h"
 #include "uPzRandom.h"
 #include "uPzThreadTimer.h"
-
-namespace {
-
-/// One step of a coordinate toward its target.
-int StepToward(int value, int target, int step) {
-  if (target < value - step)
-    return value - step;
-  if (target > value + step)
-    return value + step;
-  return target;
-}
-
-} // namespace
 
 void TPzCustomJigsawBoard::SolveOnePiece() {
   if (State() != kLayerRunning || Busy() || FWon || FLost || PieceCount() == 0)
