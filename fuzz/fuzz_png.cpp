@@ -2,7 +2,7 @@
 // means a picture, as wide as a leading header says.
 #include <cstdlib>
 
-#include "ToolPng.h"
+#include "uPzPngCodec.h"
 #include "uPzExceptions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -220,11 +220,22 @@ bool Compress(TJpegEncoder &e, const TBitmap32 &bmp, int quality) {
 
 } // namespace
 
-void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp) {
+void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp) { LoadJpeg(bytes, bmp, 0); }
+
+void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp, int atLeast) {
   TJpegDecoder d;
   if (!ReadHeader(d, bytes))
     throw JpegError(d.Err);
   CheckPictureSize(d.Info.image_width, d.Info.image_height);
+  // The decoder scales by 1/2, 1/4 or 1/8 as it goes, at a fraction of the cost.
+  const JDIMENSION longer = std::max(d.Info.image_width, d.Info.image_height);
+  d.Info.scale_num = 1;
+  d.Info.scale_denom = 1;
+  for (unsigned denom : {8u, 4u, 2u})
+    if (atLeast > 0 && (longer + denom - 1) / denom >= JDIMENSION(atLeast)) {
+      d.Info.scale_denom = denom;
+      break;
+    }
   if (!StartDecompress(d))
     throw JpegError(d.Err);
   TBitmapFill fill(bmp);

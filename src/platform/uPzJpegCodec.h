@@ -13,6 +13,9 @@ class TStream;
 /// EInvalidGraphic for malformed or truncated data and for pictures beyond
 /// kMaxPicturePixels. On failure the bitmap may hold a partial picture.
 void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp);
+/// Decoded at the smallest of 1/8, 1/4 and 1/2 of its size whose longer side is still at
+/// least atLeast pixels, or at full size when none is (atLeast 0: always full size).
+void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp, int atLeast);
 /// Reads from the stream's position to its end.
 void LoadJpeg(TStream &stream, TBitmap32 &bmp);
 

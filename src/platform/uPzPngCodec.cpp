@@ -1,4 +1,4 @@
-#include "ToolPng.h"
+#include "uPzPngCodec.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,6 @@
 
 #include "uPzBitmap32.h"
 
-
 /// Writes the bitmap as a lossless 8-bit RGBA PNG (alpha not premultiplied, as in the
 /// bitmap), straight to the file. Raises EWriteError or EFOpenError when the file cannot
 /// be written.

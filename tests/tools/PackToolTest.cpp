@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sys/stat.h>
@@ -11,6 +12,7 @@
 
 #include "project/ProjectTestHelpers.h"
 #include "tools/ToolRunner.h"
+#include "uDefaultProject.h"
 #include "uPzBmpCodec.h"
 #include "uPzIconCodec.h"
 
@@ -413,6 +415,67 @@ TEST_F(PackTool, PicturesAreConvertedAndShrunk) {
   TBitmap32 skin;
   LoadBmp(p.Skins[0]->Bitmap.Bytes(), skin);
   EXPECT_EQ(skin.Pixel(17, 9), jigsaw_test::RampPicture(60, 40).Pixel(17, 9)) << "a skin is stored as a BMP";
+}
+
+TEST_F(PackTool, WhatAManifestLeavesUnsaidComesFromTheDefaults) {
+  Write(Dir.File("wide.png"), RgbaPng(jigsaw_test::RampPicture(2600, 20)));
+  const TRun run = Pack(R"({"title": "Two Photos", "pictures": [{"file": "lake.jpg"}, {"file": "wide.png"}]})");
+  ASSERT_EQ(run.Status, 0) << run.Out;
+  const nlohmann::json j = Inspect(Dir.File("out.pzp"));
+  // Every game command in the standard menus.
+  std::vector<int> commands;
+  ASSERT_EQ(j["Menu"].size(), 3u);
+  for (const auto &top : j["Menu"])
+    for (const auto &item : top["Children"])
+      if (item["Script"]["ID"] > 0)
+        commands.push_back(item["Script"]["ID"]);
+  EXPECT_EQ(commands, (std::vector<int>{15, 1, 2, 23, 3, 10, 7, 6, 27, 28, 8, 24, 12, 5}));
+  // A wallpaper, tiled and in use.
+  ASSERT_EQ(j["WallpaperCount"], 1);
+  const nlohmann::json &wallpaper = j["Pictures"][size_t(j["WallpaperIndex"])];
+  EXPECT_TRUE(IsWallpaperID(wallpaper["ID"]));
+  EXPECT_EQ(j["Wallpapers"][0]["Style"], 2);
+  // The player's choice of difficulty: one range for every picture.
+  EXPECT_TRUE(j["PictureLevels"].empty());
+  EXPECT_EQ(j["MinPieces"], kDefaultMinPieces);
+  EXPECT_EQ(j["MaxPieces"], kDefaultMaxPieces);
+  // A preview that leaves the board free, shown.
+  EXPECT_EQ(j["PreviewSize"], 1) << "a tenth of a picture 2600 pixels wide";
+  EXPECT_NE(int(j["Options"]) & kOptShowPreview, 0);
+}
+
+TEST_F(PackTool, WhatAManifestSaysIsKeptInsteadOfTheDefaults) {
+  Write(Dir.File("wide.png"), RgbaPng(jigsaw_test::RampPicture(2600, 20)));
+  const struct {
+    const char *Said;
+    std::function<void(const nlohmann::json &)> Check;
+  } cases[] = {
+      {R"("menu": [{"caption": "&Play", "command": 15}])", [](const nlohmann::json &j) {
+         ASSERT_EQ(j["Menu"].size(), 1u);
+         EXPECT_EQ(j["Menu"][0]["Caption"], "&Play");
+       }},
+      {R"("wallpapers": [])", [](const nlohmann::json &j) { EXPECT_EQ(j["WallpaperCount"], 0); }},
+      {R"("pieces": {"min": 25, "max": 50})", [](const nlohmann::json &j) {
+         EXPECT_EQ(j["MinPieces"], 25);
+         EXPECT_EQ(j["PictureLevels"].size(), 2u);
+       }},
+      {R"("pieces": "per_picture")", [](const nlohmann::json &j) { EXPECT_EQ(j["MinPieces"], -1); }},
+      {R"("options": {"preview": {"show": false}})", [](const nlohmann::json &j) {
+         EXPECT_EQ(j["PreviewSize"], 3);
+         EXPECT_EQ(int(j["Options"]) & kOptShowPreview, 0);
+       }},
+  };
+  for (const auto &c : cases) {
+    const TRun run = Pack(std::string(R"({"pictures": [{"file": "lake.jpg"}, {"file": "wide.png"}], )") + c.Said + "}");
+    ASSERT_EQ(run.Status, 0) << run.Out;
+    SCOPED_TRACE(c.Said);
+    c.Check(Inspect(Dir.File("out.pzp")));
+  }
+  // A picture's own range keeps every picture's range.
+  ASSERT_EQ(Pack(R"({"pictures": [{"file": "lake.jpg", "max_pieces": 24}, {"file": "wide.png"}]})").Status, 0);
+  const nlohmann::json ranges = Inspect(Dir.File("out.pzp"));
+  EXPECT_EQ(ranges["PictureLevels"].size(), 2u);
+  EXPECT_EQ(ranges["MinPieces"], 0);
 }
 
 TEST_F(PackTool, ErrorsNameTheKeyAndTheFile) {

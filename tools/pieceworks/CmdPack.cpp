@@ -13,7 +13,8 @@
 
 #include "ToolCommand.h"
 #include "ToolFiles.h"
-#include "ToolPng.h"
+#include "uPzPngCodec.h"
+#include "uDefaultProject.h"
 #include "uJigsawProject.h"
 #include "uJigsawProjectMenu.h"
 #include "uJigsawProjectTags.h"
@@ -26,9 +27,9 @@
 #include "uPzBmpCodec.h"
 #include "uPzJpegCodec.h"
 #include "uPzPictureFormat.h"
+#include "uPzPhoto.h"
 #include "uPzPieceworks.h"
 #include "uPzRandom.h"
-#include "uPzResample.h"
 #include "uPzZLib.h"
 #include "uScriptActionGroup.h"
 
@@ -178,27 +179,20 @@ TBitmap32 Decode(const std::vector<uint8_t> &bytes, const std::string &key, cons
   }
 }
 
-/// The picture shrunk so that neither side exceeds maxSize (0: as it is).
-TBitmap32 Fit(TBitmap32 picture, int maxSize) {
-  const int longest = std::max(picture.Width(), picture.Height());
-  if (maxSize <= 0 || longest <= maxSize)
-    return picture;
-  const double f = double(maxSize) / longest;
-  TBitmap32 out(std::max(1, int(picture.Width() * f + 0.5)), std::max(1, int(picture.Height() * f + 0.5)));
-  picture.Resampler = TResamplerKind::rkLanczos;
-  StretchDraw(out, out.BoundsRect(), picture.BoundsRect(), picture);
-  return out;
-}
-
 /// A JPEG of the picture file: a JPEG that needs no shrinking is kept byte for byte.
+/// longest, when given, receives the longer side of the picture stored.
 std::vector<uint8_t> JpegOf(const TManifest &m, const std::string &path, const std::string &key, int maxSize,
-                            int quality) {
+                            int quality, int *longest = nullptr) {
   std::vector<uint8_t> bytes = m.Bytes(path, key);
   TBitmap32 picture = Decode(bytes, key, path);
   const bool fits = maxSize <= 0 || std::max(picture.Width(), picture.Height()) <= maxSize;
+  if (!fits)
+    picture = FitPicture(std::move(picture), maxSize);
+  if (longest)
+    *longest = std::max(picture.Width(), picture.Height());
   if (DetectPictureFormat(bytes) == TPictureFormat::pfJpeg && fits)
     return bytes;
-  return SaveJpeg(Fit(std::move(picture), maxSize), quality);
+  return SaveJpeg(picture, quality);
 }
 
 /// The sound format code of a file by its first bytes: 1 WAV, 2 MIDI, 3 WMA, 4 MP3.
@@ -252,8 +246,11 @@ public:
     General();
     Options();
     Window();
+    // What the manifest does not say comes from the built-in defaults.
     if (TManifest::Find(r, "menu"))
       Menu();
+    else
+      P.Menu = StandardMenu();
     Actions("start_actions", P.StartActions());
     Actions("exit_actions", P.ExitActions());
     Actions("win_actions", P.WinActions());
@@ -288,8 +285,11 @@ private:
       const std::string path = M.Path(list[i], "file", w);
       const int maxSize = int(TManifest::Int(list[i], "max_size", w, 0, 65535, FMaxSize));
       TBMPData *pic = P.AddPicture(false);
-      pic->Data.Bytes() = JpegOf(M, path, Join(w, "file"), maxSize, FQuality);
+      int longest = 0;
+      pic->Data.Bytes() = JpegOf(M, path, Join(w, "file"), maxSize, FQuality, &longest);
+      FLongest = std::max(FLongest, longest);
       pic->Name = Ansi(TManifest::Text(list[i], "name", w, fs::path(path).filename().string()), Join(w, "name"));
+      FRangeSaid = FRangeSaid || TManifest::Find(list[i], "min_pieces") || TManifest::Find(list[i], "max_pieces");
       TPictureLevelRec *level = P.FindLevel(pic->ID);
       level->MinPieces = int32_t(TManifest::Int(list[i], "min_pieces", w, 0, 100000, level->MinPieces));
       level->MaxPieces = int32_t(TManifest::Int(list[i], "max_pieces", w, 0, 100000, level->MaxPieces));
@@ -319,6 +319,8 @@ private:
                                                                         static_cast<long long>(walls.size()) - 1, 0)));
     } else if (!walls.empty()) {
       P.WallpaperIndex = int32_t(firstWallpaper);
+    } else if (!TManifest::Find(M.Root(), "wallpapers")) {
+      AddDefaultWallpaper(P);
     }
   }
 
@@ -359,6 +361,8 @@ private:
     if (order != "choose" && order != "in_turn" && order != "random")
       throw EManifest("play_order", "expected \"choose\", \"in_turn\" or \"random\"");
     P.PlayOrder = order == "choose" ? 0 : order == "in_turn" ? 1 : 2;
+    if (!TManifest::Find(r, "pieces") && !FRangeSaid)
+      UsePlayersDifficulty(P);
     if (const TJ *pieces = TManifest::Find(r, "pieces")) {
       if (pieces->is_string() && pieces->get<std::string>() == "per_picture") {
         P.MinPieces = P.MaxPieces = -1;
@@ -385,6 +389,8 @@ private:
 
   void Options() {
     const TJ *o = TManifest::Find(M.Root(), "options");
+    if (!o || !TManifest::Find(*o, "preview"))
+      P.PreviewSize = PreviewSizeFor(FLongest);
     if (!o)
       return;
     const std::string w = "options";
@@ -821,6 +827,10 @@ private:
   int FMaxSize = 0;
   int FQuality = 90;
   bool FSkinIndexKey = false;
+  /// A picture of the manifest gives its own range of pieces.
+  bool FRangeSaid = false;
+  /// The longer side of the largest playable picture stored.
+  int FLongest = 0;
   TIDs FMenuIDs;
 };
 

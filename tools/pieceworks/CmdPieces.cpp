@@ -9,7 +9,7 @@
 
 #include "ToolCommand.h"
 #include "ToolFiles.h"
-#include "ToolPng.h"
+#include "uPzPngCodec.h"
 #include "uPzPieceSheet.h"
 #include "uPzStreams.h"
 
