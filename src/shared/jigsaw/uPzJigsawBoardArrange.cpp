@@ -76,18 +76,22 @@ void TPzCustomJigsawBoard::GatherEdgePieces() {
   for (size_t i = 0; i < border.size(); ++i)
     moves.emplace_back(border[i], band.Places[i]);
   // The other loose pieces leave the band for free places inside it; those already
-  // inside stay and are kept clear.
+  // inside stay, and the leaving ones avoid them where there is room.
   std::vector<TPiece *> leaving;
   std::vector<TPieceSize> sizes;
+  std::vector<TRect> staying;
   for (TPiece *p : others) {
     if (Contains(band.Inside, BoxOf(*p))) {
-      keep.push_back(BoxOf(*p));
+      staying.push_back(BoxOf(*p));
     } else {
       leaving.push_back(p);
       sizes.push_back(SizeOf(*p));
     }
   }
-  const std::vector<TPoint> inside = PlanSpread(band.Inside, keep, sizes);
+  // A band that leaves no middle (a board hardly larger than its pieces) leaves them the
+  // whole board.
+  const TRect middle = band.Inside.IsEmpty() ? TRect{0, 0, Width(), Height()} : band.Inside;
+  const std::vector<TPoint> inside = PlanSpread(middle, keep, sizes, staying);
   for (size_t i = 0; i < leaving.size(); ++i)
     moves.emplace_back(leaving[i], inside[i]);
   MovePieces(moves);

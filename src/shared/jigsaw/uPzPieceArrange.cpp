@@ -157,16 +157,20 @@ void RingSlots(const TRect &r, int side, int ring, std::vector<TSlot> &out) {
 }
 
 /// The free places of rings of side x side squares from the area's edge inward until
-/// there are needed of them; false when the rings run out first. rings: how many rings.
-bool BandSlots(const TRect &area, const TKeepClear &keep, int side, size_t needed, std::vector<TSlot> &slots,
-               int &rings) {
+/// there are needed of them; false when the rings run out first. The band they make
+/// leaves at least half the area's width and height inside it (one ring is always
+/// tried), so that the other pieces keep room in the middle; largest: the largest piece,
+/// which reaches beyond a smaller place. rings: how many rings.
+bool BandSlots(const TRect &area, const TKeepClear &keep, int side, int largest, size_t needed,
+               std::vector<TSlot> &slots, int &rings) {
   slots.clear();
   rings = 0;
+  const int depth = std::min(area.Width(), area.Height()) / 4;
   std::vector<TSlot> ring;
   for (int k = 0;; ++k) {
     const int in = k * side;
     const TRect r{area.Left + in, area.Top + in, area.Right - in, area.Bottom - in};
-    if (r.Width() < side || r.Height() < side)
+    if (r.Width() < side || r.Height() < side || (k > 0 && in + std::max(side, largest) > depth))
       return false;
     ring.clear();
     RingSlots(r, side, k, ring);
@@ -186,7 +190,7 @@ TPoint KeepInside(const TRect &r, int x, int y, int width, int height) {
 }
 
 std::vector<TPoint> PlanSpread(const TRect &area, std::span<const TRect> keepClear,
-                               std::span<const TPieceSize> sizes) {
+                               std::span<const TPieceSize> sizes, std::span<const TRect> avoid) {
   const size_t n = sizes.size();
   std::vector<TPoint> places(n, TPoint{area.Left, area.Top});
   if (n == 0 || area.IsEmpty())
@@ -201,38 +205,45 @@ std::vector<TPoint> PlanSpread(const TRect &area, std::span<const TRect> keepCle
     widest = std::max(widest, s.Width);
     tallest = std::max(tallest, s.Height);
   }
+  std::vector<TRect> both(keepClear.begin(), keepClear.end());
+  both.insert(both.end(), avoid.begin(), avoid.end());
   std::vector<TPieceSize> foot;
   std::vector<TPoint> slots(n);
-  TPoint margin;
   // Footprints smaller than the pieces are packed inside the area shrunk, and around the
   // parts kept clear grown, by the most a piece reaches beyond its footprint, so that
   // every piece lies inside the area and off those parts.
-  const auto fits = [&](bool keep, int scale, int gap) {
+  const auto fits = [&](std::span<const TRect> clear, int scale, int gap) {
     Footprints(sizes, scale, gap, foot);
-    margin = {(widest - (widest * scale + kFullScale - 1) / kFullScale + 1) / 2,
-              (tallest - (tallest * scale + kFullScale - 1) / kFullScale + 1) / 2};
+    const TPoint margin{(widest - (widest * scale + kFullScale - 1) / kFullScale + 1) / 2,
+                        (tallest - (tallest * scale + kFullScale - 1) / kFullScale + 1) / 2};
     const TRect inner{area.Left + margin.X, area.Top + margin.Y, area.Right - margin.X, area.Bottom - margin.Y};
     std::vector<TRect> grown;
-    if (keep)
-      for (const TRect &r : keepClear)
-        grown.push_back({r.Left - margin.X, r.Top - margin.Y, r.Right + margin.X, r.Bottom + margin.Y});
+    for (const TRect &r : clear)
+      grown.push_back({r.Left - margin.X, r.Top - margin.Y, r.Right + margin.X, r.Bottom + margin.Y});
     return !inner.IsEmpty() && PackShelves(inner, TKeepClear(grown, inner), foot, order, slots);
   };
-  bool keep = true;
+  // Apart, as widely spaced as the area allows: off what is kept clear and what is better
+  // avoided, else off what is kept clear. Then overlapping evenly, as little as they can,
+  // off what is kept clear while they keep at least a quarter of their size each (less
+  // would pile them into the gaps), else over the whole area.
+  const std::span<const TRect> keep(keepClear), none;
+  std::span<const TRect> clear = both;
   int scale = kFullScale, gap = 0;
-  if (fits(true, kFullScale, 0)) {
-    // Apart: as widely spaced as the area allows.
-    gap = Largest(0, std::max(area.Width(), area.Height()), [&](int g) { return fits(true, kFullScale, g); });
-  } else if (fits(true, 1, 0)) {
-    // Too many to lie apart: they overlap evenly, as little as they can.
-    scale = Largest(1, kFullScale - 1, [&](int s) { return fits(true, s, 0); });
+  const auto widestGap = [&](std::span<const TRect> c) {
+    return Largest(0, std::max(area.Width(), area.Height()), [&](int g) { return fits(c, kFullScale, g); });
+  };
+  if (fits(both, kFullScale, 0)) {
+    gap = widestGap(both);
+  } else if (clear = keep; fits(keep, kFullScale, 0)) {
+    gap = widestGap(keep);
+  } else if (fits(keep, kFullScale / 4, 0)) {
+    scale = Largest(kFullScale / 4, kFullScale - 1, [&](int s) { return fits(keep, s, 0); });
+  } else if (clear = none; fits(none, 1, 0)) {
+    scale = Largest(1, kFullScale - 1, [&](int s) { return fits(none, s, 0); });
   } else {
-    // What is to be kept clear leaves too little room: the whole area is used.
-    keep = false;
-    scale = fits(false, 1, 0) ? Largest(1, kFullScale - 1, [&](int s) { return fits(false, s, 0); }) : 0;
+    return places; // fewer pixels than pieces: a pile at the corner
   }
-  if (!fits(keep, scale, gap)) // fewer pixels than pieces: a pile at the corner
-    return places;
+  fits(clear, scale, gap);
   for (size_t i = 0; i < n; ++i)
     places[i] = KeepInside(area, slots[i].X + (foot[i].Width - sizes[i].Width) / 2,
                            slots[i].Y + (foot[i].Height - sizes[i].Height) / 2, sizes[i].Width, sizes[i].Height);
@@ -257,11 +268,13 @@ TEdgeBand PlanEdgeBand(const TRect &area, std::span<const TRect> keepClear,
   int rings = 0;
   int used = side;
   const TKeepClear *chosen = &keep;
-  const auto fits = [&](const TKeepClear &k, int s) { return BandSlots(area, k, s, n, slots, rings); };
+  const auto fits = [&](const TKeepClear &k, int s) { return BandSlots(area, k, s, largest, n, slots, rings); };
   if (!fits(keep, side)) {
-    // Too few places of the full size: smaller ones, so that the pieces overlap.
-    if (fits(keep, 1))
-      used = Largest(1, side - 1, [&](int s) { return fits(keep, s); });
+    // Too few places of the full size: smaller ones, so that the pieces overlap, off what
+    // is kept clear while the places keep a quarter of their size, else anywhere.
+    const int least = std::max(1, side / 4);
+    if (fits(keep, least))
+      used = Largest(least, side - 1, [&](int s) { return fits(keep, s); });
     else if (chosen = &none; fits(none, 1))
       used = Largest(1, side - 1, [&](int s) { return fits(none, s); });
     else
@@ -289,7 +302,8 @@ TEdgeBand PlanEdgeBand(const TRect &area, std::span<const TRect> keepClear,
     band.Places[order[i]] =
         KeepInside(area, at.X + (used - size.Width) / 2, at.Y + (used - size.Height) / 2, size.Width, size.Height);
   }
-  const int in = rings * used;
+  // Pieces larger than their places (squeezed) reach further in than the places do.
+  const int in = (rings - 1) * used + std::max(used, largest);
   band.Inside = {area.Left + in, area.Top + in, std::max(area.Left + in, area.Right - in),
                  std::max(area.Top + in, area.Bottom - in)};
   return band;

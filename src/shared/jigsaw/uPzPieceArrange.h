@@ -24,10 +24,11 @@ struct TBorderPiece {
 };
 
 /// Top-left corners for pieces of the given sizes: inside area, clear of the keepClear
-/// rectangles and of each other, spaced as widely as the area allows. Pieces that cannot
-/// all lie apart overlap evenly, as little as the area allows, and stay inside it.
+/// rectangles, of the avoid rectangles and of each other, spaced as widely as the area
+/// allows. What is only to be avoided is given up first when they do not all fit apart;
+/// then they overlap evenly, as little as the area allows, and stay inside it.
 std::vector<TPoint> PlanSpread(const TRect &area, std::span<const TRect> keepClear,
-                               std::span<const TPieceSize> sizes);
+                               std::span<const TPieceSize> sizes, std::span<const TRect> avoid = {});
 
 struct TEdgeBand {
   /// Top-left corner of each border piece, in the order given.

@@ -111,6 +111,21 @@ TEST(PieceArrange, PiecesThatJustFitLieEdgeToEdge) {
   ExpectApart(area, keep, sizes, PlanSpread(area, keep, sizes));
 }
 
+TEST(PieceArrange, PartsToAvoidAreGivenUpBeforeThePiecesOverlap) {
+  const TRect area{0, 0, 400, 300};
+  const std::vector<TRect> keep{{0, 0, 100, 100}};
+  const std::vector<TPieceSize> sizes(30, TPieceSize{30, 30});
+  std::vector<TRect> few{{150, 150, 250, 250}}, many;
+  for (int y = 0; y < 300; y += 60)
+    for (int x = 0; x < 400; x += 60)
+      many.push_back(Bounds(x + 10, y + 10, 35, 35));
+  std::vector<TRect> keepAndFew = keep;
+  keepAndFew.insert(keepAndFew.end(), few.begin(), few.end());
+  ExpectApart(area, keepAndFew, sizes, PlanSpread(area, keep, sizes, few));
+  // No room between the many: the pieces lie on them rather than on each other.
+  ExpectApart(area, keep, sizes, PlanSpread(area, keep, sizes, many));
+}
+
 TEST(PieceArrange, TooManyPiecesOverlapEvenlyInsideTheArea) {
   const TRect area{0, 0, 300, 200};
   const std::vector<TRect> keep{{0, 0, 60, 60}};
@@ -195,6 +210,23 @@ INSTANTIATE_TEST_SUITE_P(
                     TBandCase{"ten_thousand", {0, 0, 3800, 2400}, {{20, 20, 330, 266}}, 100, 100, 14},
                     TBandCase{"more_than_one_ring", {0, 0, 700, 500}, {}, 30, 20, 20}),
     [](const testing::TestParamInfo<TBandCase> &info) { return info.param.Name; });
+
+TEST(PieceArrange, BorderPiecesTooManyForOneRingOfLargePiecesLeaveTheMiddleFree) {
+  // 80 pieces of about 120 pixels on a board that holds only 26 of them along its edge.
+  const TRect area{0, 0, 1280, 984};
+  const std::vector<TRect> keep{{20, 20, 250, 210}};
+  const std::vector<TBorderPiece> pieces = BorderOf(10, 8, 90);
+  const TEdgeBand band = PlanEdgeBand(area, keep, pieces);
+  EXPECT_GE(band.Inside.Width(), area.Width() / 2);
+  EXPECT_GE(band.Inside.Height(), area.Height() / 2);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const TRect box = BoxAt(band.Places[i], pieces[i].Size);
+    EXPECT_TRUE(Inside(area, box)) << "piece " << i;
+    EXPECT_FALSE(RectsMeet(box, band.Inside)) << "piece " << i << " is in the middle";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_NE(band.Places[i], band.Places[j]) << "pieces " << j << " and " << i << " share a place";
+  }
+}
 
 /// Where a point near the area's edge lies along the edge, clockwise from the top-left
 /// corner, as a fraction of the edge's length.
