@@ -13,6 +13,7 @@
 #include "project/ProjectTestHelpers.h"
 #include "tools/ToolRunner.h"
 #include "uDefaultProject.h"
+#include "uPzPhoto.h"
 #include "uPzBmpCodec.h"
 #include "uPzIconCodec.h"
 
@@ -149,6 +150,25 @@ protected:
     WriteText(Dir.File("manifest.json"), manifest);
     return RunTool("pack " + Dir.File("manifest.json") + " -o " + Dir.File("out.pzp") + " --templates " +
                    Dir.File(kTemplateLibraryName) + more);
+  }
+
+  /// A photo as large as a camera's, with the build's own template library, whose piece
+  /// sizes cut it (the test library's small ones do not).
+  void UsePhotoAndRealLibrary() {
+    const std::string real = std::string(PW_TEST_BUILD_DIR) + "/" + kTemplateLibraryName;
+    if (!std::filesystem::exists(real))
+      GTEST_SKIP() << "the build's template library is not made";
+    std::filesystem::copy_file(real, Dir.File(kTemplateLibraryName), std::filesystem::copy_options::overwrite_existing);
+    Write(Dir.File("wide.jpg"), TestJpeg(2600, 1950));
+  }
+
+  /// The width of picture i of the packed project.
+  int StoredWidth(size_t i) {
+    TJigsawProject2 p(nullptr);
+    Load(p, ReadFileBytes(Dir.File("out.pzp")));
+    TBitmap32 bmp;
+    LoadJpeg(p.Pictures.at(i)->Data.Bytes(), bmp);
+    return bmp.Width();
   }
 
   Bytes ButtonNormal, ButtonHover;
@@ -418,8 +438,8 @@ TEST_F(PackTool, PicturesAreConvertedAndShrunk) {
 }
 
 TEST_F(PackTool, WhatAManifestLeavesUnsaidComesFromTheDefaults) {
-  Write(Dir.File("wide.png"), RgbaPng(jigsaw_test::RampPicture(2600, 20)));
-  const TRun run = Pack(R"({"title": "Two Photos", "pictures": [{"file": "lake.jpg"}, {"file": "wide.png"}]})");
+  UsePhotoAndRealLibrary();
+  const TRun run = Pack(R"({"title": "Two Photos", "pictures": [{"file": "lake.jpg"}, {"file": "wide.jpg"}]})");
   ASSERT_EQ(run.Status, 0) << run.Out;
   const nlohmann::json j = Inspect(Dir.File("out.pzp"));
   // Every game command in the standard menus.
@@ -439,43 +459,53 @@ TEST_F(PackTool, WhatAManifestLeavesUnsaidComesFromTheDefaults) {
   EXPECT_TRUE(j["PictureLevels"].empty());
   EXPECT_EQ(j["MinPieces"], kDefaultMinPieces);
   EXPECT_EQ(j["MaxPieces"], kDefaultMaxPieces);
-  // A preview that leaves the board free, shown.
-  EXPECT_EQ(j["PreviewSize"], 1) << "a tenth of a picture 2600 pixels wide";
+  // A preview that leaves the board free, shown: a tenth of the larger picture, which is
+  // no larger than the game plays a photo.
+  EXPECT_EQ(j["PreviewSize"], 1);
   EXPECT_NE(int(j["Options"]) & kOptShowPreview, 0);
+  EXPECT_EQ(StoredWidth(1), kPhotoMaxSide);
+  EXPECT_EQ(StoredWidth(0), 64) << "a smaller picture is kept";
 }
 
 TEST_F(PackTool, WhatAManifestSaysIsKeptInsteadOfTheDefaults) {
-  Write(Dir.File("wide.png"), RgbaPng(jigsaw_test::RampPicture(2600, 20)));
+  UsePhotoAndRealLibrary();
+  const char *small = R"("pictures": [{"file": "lake.jpg"}, {"file": "ramp.bmp"}])";
+  const char *large = R"("pictures": [{"file": "lake.jpg"}, {"file": "wide.jpg"}])";
   const struct {
-    const char *Said;
+    const char *Pictures, *Said;
     std::function<void(const nlohmann::json &)> Check;
   } cases[] = {
-      {R"("menu": [{"caption": "&Play", "command": 15}])", [](const nlohmann::json &j) {
+      {small, R"("menu": [{"caption": "&Play", "command": 15}])", [](const nlohmann::json &j) {
          ASSERT_EQ(j["Menu"].size(), 1u);
          EXPECT_EQ(j["Menu"][0]["Caption"], "&Play");
        }},
-      {R"("wallpapers": [])", [](const nlohmann::json &j) { EXPECT_EQ(j["WallpaperCount"], 0); }},
-      {R"("pieces": {"min": 25, "max": 50})", [](const nlohmann::json &j) {
+      {small, R"("wallpapers": [])", [](const nlohmann::json &j) { EXPECT_EQ(j["WallpaperCount"], 0); }},
+      {small, R"("pieces": {"min": 25, "max": 50})", [](const nlohmann::json &j) {
          EXPECT_EQ(j["MinPieces"], 25);
          EXPECT_EQ(j["PictureLevels"].size(), 2u);
        }},
-      {R"("pieces": "per_picture")", [](const nlohmann::json &j) { EXPECT_EQ(j["MinPieces"], -1); }},
-      {R"("options": {"preview": {"show": false}})", [](const nlohmann::json &j) {
+      {small, R"("pieces": "per_picture")", [](const nlohmann::json &j) { EXPECT_EQ(j["MinPieces"], -1); }},
+      {R"("pictures": [{"file": "lake.jpg", "max_pieces": 24}, {"file": "ramp.bmp"}])", R"("title": "Own")",
+       [](const nlohmann::json &j) {
+         EXPECT_EQ(j["PictureLevels"].size(), 2u) << "a picture's own range keeps every picture's range";
+         EXPECT_EQ(j["MinPieces"], 0);
+       }},
+      {large, R"("options": {"preview": {"show": false}})", [this](const nlohmann::json &j) {
          EXPECT_EQ(j["PreviewSize"], 3);
          EXPECT_EQ(int(j["Options"]) & kOptShowPreview, 0);
+         EXPECT_EQ(StoredWidth(1), 2600);
+       }},
+      {large, R"("max_size": 0)", [this](const nlohmann::json &j) {
+         EXPECT_EQ(j["PreviewSize"], 1);
+         EXPECT_EQ(StoredWidth(1), 2600);
        }},
   };
   for (const auto &c : cases) {
-    const TRun run = Pack(std::string(R"({"pictures": [{"file": "lake.jpg"}, {"file": "wide.png"}], )") + c.Said + "}");
+    const TRun run = Pack(std::string("{") + c.Pictures + ", " + c.Said + "}");
     ASSERT_EQ(run.Status, 0) << run.Out;
     SCOPED_TRACE(c.Said);
     c.Check(Inspect(Dir.File("out.pzp")));
   }
-  // A picture's own range keeps every picture's range.
-  ASSERT_EQ(Pack(R"({"pictures": [{"file": "lake.jpg", "max_pieces": 24}, {"file": "wide.png"}]})").Status, 0);
-  const nlohmann::json ranges = Inspect(Dir.File("out.pzp"));
-  EXPECT_EQ(ranges["PictureLevels"].size(), 2u);
-  EXPECT_EQ(ranges["MinPieces"], 0);
 }
 
 TEST_F(PackTool, ErrorsNameTheKeyAndTheFile) {

@@ -240,6 +240,11 @@ public:
     if (TManifest::Find(r, "title"))
       P.Title.Title = Ansi(TManifest::Text(r, "title", "", ""), "title");
     FMaxSize = int(TManifest::Int(r, "max_size", "", 0, 65535, 0));
+    // A small preview of a large photo needs the photo no larger than the game plays it.
+    const TJ *options = TManifest::Find(r, "options");
+    FPictureMaxSize = TManifest::Find(r, "max_size") || (options && TManifest::Find(*options, "preview"))
+                          ? FMaxSize
+                          : kPhotoMaxSide;
     FQuality = int(TManifest::Int(r, "jpeg_quality", "", 1, 100, 90));
     Pictures();
     Sounds();
@@ -283,7 +288,7 @@ private:
       const std::string w = Index("pictures", i);
       TManifest::Keys(list[i], w, {"file", "name", "min_pieces", "max_pieces", "max_size"});
       const std::string path = M.Path(list[i], "file", w);
-      const int maxSize = int(TManifest::Int(list[i], "max_size", w, 0, 65535, FMaxSize));
+      const int maxSize = int(TManifest::Int(list[i], "max_size", w, 0, 65535, FPictureMaxSize));
       TBMPData *pic = P.AddPicture(false);
       int longest = 0;
       pic->Data.Bytes() = JpegOf(M, path, Join(w, "file"), maxSize, FQuality, &longest);
@@ -825,6 +830,8 @@ private:
   const TManifest &M;
   TJigsawProject2 &P;
   int FMaxSize = 0;
+  /// The longest side of playable pictures unless a picture says its own.
+  int FPictureMaxSize = 0;
   int FQuality = 90;
   bool FSkinIndexKey = false;
   /// A picture of the manifest gives its own range of pieces.
