@@ -13,8 +13,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "uAppendedData.h"
+#include "uDefaultProject.h"
 #include "uErrorBox.h"
 #include "uBannerSwitcher.h"
 #include "uExtJigsawImages.h"
@@ -22,6 +24,7 @@
 #include "uMenus.h"
 #include "uPzBGVFormPlayer.h"
 #include "uPzColors.h"
+#include "uPzPhoto.h"
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
 #include "uPzQtIcon.h"
@@ -90,6 +93,7 @@ TfrmMain::TfrmMain(QStringList arguments) : FArguments(std::move(arguments)) {
   MainForm = this;
   InstallCommandDispatcher();
   setObjectName("frmMain");
+  setAcceptDrops(true); // picture files, offered as a new game
   setWindowTitle("Quellmora Jigsaw");
   resize(608, 430);
   QFont font = this->font();
@@ -241,13 +245,29 @@ void TfrmMain::LocateProject() {
   } catch (const std::exception &) {
     appended = false; // a damaged trailer is no appended project
   }
+  const std::string fileName = FArguments.isEmpty() ? std::string() : FArguments[0].toStdString();
   if (appended) {
     LoadProject(&projectBlock, &extraBlock);
     FEmbedded = true;
+    // A picture on the command line is played with the project's look and sounds; any
+    // other argument is left alone, as before.
+    if (!fileName.empty()) {
+      try {
+        if (std::optional<std::vector<uint8_t>> photo = ReadPhotoFile(fileName))
+          UsePhoto(*FProject, *photo, PhotoName(fileName));
+      } catch (const EInvalidGraphic &error) {
+        // The project's own pictures play instead.
+        if (IDialogs *dialogs = HostServices().Dialogs)
+          dialogs->MessageBox(PhotoError(fileName, error), windowTitle().toStdString(), TMsgDlgType::mtError, mbOK);
+      } catch (const EStreamError &) {
+        // A file that cannot be read is no picture: left alone.
+      }
+    }
+    BuildPictureList();
     return;
   }
   if (FArguments.isEmpty()) {
-    std::fprintf(stderr, "Usage: %s PROJECT-FILE [-T [PAGE-FOLDER]]\n",
+    std::fprintf(stderr, "Usage: %s PROJECT-FILE|PICTURE [-T [PAGE-FOLDER]]\n",
                  std::filesystem::path(HostServices().Shell->OwnExecutablePath())
                      .filename()
                      .string()
@@ -255,7 +275,24 @@ void TfrmMain::LocateProject() {
     Terminate();
     return;
   }
-  const std::string fileName = FArguments[0].toStdString();
+  // A picture is told from a project by its first bytes. It is played with the built-in
+  // defaults and, being the player's own file, never deleted.
+  std::optional<std::vector<uint8_t>> photo;
+  try {
+    photo = ReadPhotoFile(fileName);
+    if (photo) {
+      ResetGame();
+      FProject = NewPhotoProject(*photo, PhotoName(fileName));
+    }
+  } catch (const EInvalidGraphic &error) {
+    throw std::runtime_error(PhotoError(fileName, error));
+  }
+  if (photo) {
+    FPhotoDefaults = true;
+    FEmbedded = false;
+    BuildPictureList();
+    return;
+  }
   {
     TFileStream file(fileName, fmOpenRead);
     LoadProject(&file, nullptr);

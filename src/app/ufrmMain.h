@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,7 +104,9 @@ public:
   /// and the window opens with no game.
   void FormCreate();
   /// Appended project first, then the command line; with neither, one usage line on
-  /// standard error and the program ends with no window.
+  /// standard error and the program ends with no window. A picture file (told by its
+  /// content) on the command line is played: with the appended project's look when there
+  /// is one, else with the built-in defaults.
   void LocateProject();
   /// Resets the game; the first call creates the project and reads it (and the extra
   /// pictures, when the stream holds any); later calls only reset.
@@ -121,6 +124,14 @@ public:
   void RunStartupScripts();
   void RunExitScripts();
   void RunWinScripts();
+
+  // ---- photos ----
+  /// Asks whether to start a new game with the picture file and does so on Yes; a file
+  /// that cannot be played is told in a box and the game goes on.
+  void OfferPhoto(const std::string &fileName);
+  /// The project's playable pictures become the photo of fileName, and a new game starts
+  /// with it; false, with a box, when it cannot be played.
+  bool PlayPhoto(const std::string &fileName);
 
   // ---- menus and commands ----
   void BuildMenuItems(TMenuItem &parent, uint8_t menuKind, const TOwnedList<TMenuExRec> &list);
@@ -266,6 +277,9 @@ public:
 
 protected:
   void closeEvent(QCloseEvent *event) override;
+  /// A picture file dragged over the window may be dropped.
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
 private:
   /// The close query: true when the window may close now.
@@ -276,6 +290,8 @@ private:
   bool Running() const;
   void SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnly);
   void AddPopupAbout();
+  /// The extras of the popup menu: gathering the edge pieces and spreading pieces out.
+  void AddPopupExtras();
   /// The window parts of a picture's preparation: popup, title, icon, menus, layout.
   /// False when the project holds no picture (the program then ends).
   bool PrepareWindow();
@@ -306,6 +322,8 @@ private:
   TBitmap32 FPicture;
   uint32_t FPictureID = 0;
   bool FEmbedded = false;
+  /// The project is the built-in defaults around a photo of the command line.
+  bool FPhotoDefaults = false;
   int32_t FSequence = 0;
   int32_t FPictureIndex = -1;
   std::vector<TBMPData *> FPlayable;
@@ -339,6 +357,9 @@ private:
   /// The shaped window's buttons, clock areas and dragging (window style 19).
   TSkinWindow FSkinWindow;
 };
+
+/// The box text of a photo file that cannot be played.
+std::string PhotoError(const std::string &fileName, const std::exception &error);
 
 /// The main window while it exists, else null; the dispatcher runs nothing without it.
 TfrmMain *frmMain();

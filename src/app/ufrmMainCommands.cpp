@@ -82,7 +82,26 @@ void TfrmMain::BuildPopupMenu() {
   FPopupMenu->Clear();
   if (FProject)
     BuildMenuItems(*FPopupMenu, kMenuKindPopup, FProject->Menu);
-  GR32GraphicEngine().SetPopupMenu(FPopupMenu->Count() > 0 ? FPopupMenu.get() : nullptr);
+  // The extras are in the popup whatever menus the project has, so it always opens.
+  AddPopupExtras();
+  GR32GraphicEngine().SetPopupMenu(FPopupMenu.get());
+}
+
+void TfrmMain::AddPopupExtras() {
+  if (FPopupMenu->Count() > 0) {
+    auto line = std::make_unique<TMenuItem>();
+    line->SetCaption("-");
+    FPopupMenu->Add(std::move(line));
+  }
+  // The keys, shown beside the captions, are the board's own.
+  const auto add = [this](const char *caption, void (TPzCustomJigsawApplication::*action)()) {
+    auto item = std::make_unique<TMenuItem>();
+    item->SetCaption(caption);
+    item->OnClick = [this, action](TObject *) { (FApplication.get()->*action)(); };
+    FPopupMenu->Add(std::move(item));
+  };
+  add("Gather edge pieces\tE", &TPzCustomJigsawApplication::GatherEdgePieces);
+  add("Spread out pieces\tS", &TPzCustomJigsawApplication::SpreadPieces);
 }
 
 void TfrmMain::BuildMenus() {

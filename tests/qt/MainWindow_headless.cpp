@@ -463,14 +463,15 @@ TEST_F(MainWindow, MenuBarAndPopupFollowTheProjectsMenuTree) {
   EXPECT_EQ(Texts(options->actions()), QStringList({"Sound"})) << "children keep their parent's kind";
 
   EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
-            QStringList({"Solve", "-", "Guide", "-", "About Pieceworks"}));
+            QStringList({"Solve", "-", "Guide", "-", "Gather edge pieces\tE", "Spread out pieces\tS", "-",
+                         "About Pieceworks"}));
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu());
 
   // Built again for the next picture: nothing doubles.
   form.BuildPopupMenu();
   form.BuildMenus();
   EXPECT_EQ(form.menuBar()->actions().size(), 5);
-  EXPECT_EQ(form.PopupMenu().Menu()->actions().size(), 5);
+  EXPECT_EQ(form.PopupMenu().Menu()->actions().size(), 8);
 }
 
 TEST_F(MainWindow, TheAttachedPopupOpensWhereTheBoardAsksAndRunsItsCommands) {
@@ -492,14 +493,15 @@ TEST_F(MainWindow, TheAttachedPopupOpensWhereTheBoardAsksAndRunsItsCommands) {
   EXPECT_EQ(form.Application().SolvedCount(), form.Application().Board()->PieceCount());
 }
 
-TEST_F(MainWindow, APopupWithoutProjectItemsIsNotAttachedButStillGetsAbout) {
+TEST_F(MainWindow, APopupWithoutProjectItemsStillOpensWithTheExtrasAndAbout) {
   TOwnedList<TMenuExRec> menu;
   menu.push_back(MenuRec("Game", cmdNewGame));
   TfrmMain &form = StartWithMenu(std::move(menu));
-  EXPECT_EQ(GR32GraphicEngine().PopupMenu(), nullptr);
-  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), QStringList({"-", "About Pieceworks"}));
+  EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu()) << "the extras are reached by the popup";
+  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
+            QStringList({"Gather edge pieces\tE", "Spread out pieces\tS", "-", "About Pieceworks"}));
   Answered.clear();
-  form.PopupMenu().Items(1)->Action()->trigger();
+  form.PopupMenu().Items(3)->Action()->trigger();
   EXPECT_EQ(Answered, std::vector<std::string>{"About"});
 }
 
