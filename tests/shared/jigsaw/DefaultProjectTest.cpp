@@ -9,7 +9,7 @@
 #include <set>
 #include <vector>
 
-#include "JigsawFixtures.h"
+#include "shared/pieces/JigsawFixtures.h"
 #include "uDefaultProject.h"
 #include "uJigsawProject.h"
 #include "uPzJpegCodec.h"
