@@ -80,6 +80,12 @@ void TImageBack::SetPicture(const QImage &picture) {
   update();
 }
 
+void TImageBack::resizeEvent(QResizeEvent *event) {
+  QWidget::resizeEvent(event);
+  if (OnResized)
+    OnResized();
+}
+
 void TImageBack::paintEvent(QPaintEvent *) {
   QPainter painter(this);
   painter.fillRect(rect(), QtColor(clBtnFace));
@@ -114,6 +120,13 @@ TfrmMain::TfrmMain(QStringList arguments) : FArguments(std::move(arguments)) {
   layout->addWidget(FBanner);
   FImageBack = new TImageBack(central);
   FImageBack->setObjectName("ImageBack");
+  // The window system may size the window after the game was laid out (a window
+  // manager's frame, the maximized size on Wayland): a playing surface that fills the
+  // window has followed, and the game's layers follow it.
+  FImageBack->OnResized = [this] {
+    if (FApplication && GR32GraphicEngine().GetAlign() == TAlign::alClient)
+      FApplication->FitClientArea();
+  };
   layout->addWidget(FImageBack, 1);
   setCentralWidget(central);
 

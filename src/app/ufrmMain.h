@@ -47,9 +47,12 @@ public:
   explicit TImageBack(QWidget *parent);
   const QImage &Picture() const { return FPicture; }
   void SetPicture(const QImage &picture);
+  /// Runs after every change of size, once the playing surface has followed it.
+  std::function<void()> OnResized;
 
 protected:
   void paintEvent(QPaintEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
 
 private:
   QImage FPicture;

@@ -185,6 +185,27 @@ TEST_F(QtPaintBox, CtrlWithKeypadOneOrFourReachesTheCoreAsTheKeypadCode) {
                                            "up 100 " + ctrl, "down 52 " + ctrl, "up 52 " + ctrl}));
 }
 
+TEST(QtPaintBoxHost, InAHiddenWindowTheBufferTakesItsSizeAtOnceAndKeepsWhatIsDrawn) {
+  // The game lays out and draws its first picture before its window is first shown.
+  QWidget window;
+  window.resize(300, 200);
+  InstallQtPaintBox();
+  TPzGR32GraphicEngine &engine = GR32GraphicEngine();
+  engine.CreateControl(AsHostWidget(&window));
+  engine.SetAlign(TAlign::alClient);
+  engine.SetSize(300, 200);
+  ASSERT_EQ(engine.GetBuffer()->Width(), 300);
+  ASSERT_EQ(engine.GetBuffer()->Height(), 200);
+  engine.FillBox({10, 10, 50, 40}, clRed, 255);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::processEvents();
+  QWidget *box = static_cast<TPzQtPaintBoxHost *>(engine.PaintBox())->Widget();
+  EXPECT_EQ(box->grab().toImage().pixel(20, 20), qRgb(255, 0, 0)) << "drawn before the window was shown";
+  engine.FreeControl();
+  HostServices().CreatePaintBox = nullptr;
+}
+
 TEST(QtPaintBoxHost, FreesItsWidgetUnlessTheParentDidAlready) {
   auto *parent = new QWidget;
   auto *host = new TPzQtPaintBoxHost(parent);

@@ -47,6 +47,10 @@ void TPzPaintBox::paintEvent(QPaintEvent *) {
 
 void TPzPaintBox::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  FollowSize();
+}
+
+void TPzPaintBox::FollowSize() {
   TBitmap32 &buffer = FHost.Buffer();
   if (buffer.Width() != width() || buffer.Height() != height())
     buffer.SetSize(width(), height());
@@ -119,8 +123,10 @@ bool TPzPaintBox::eventFilter(QObject *watched, QEvent *event) {
 }
 
 void TPzPaintBox::FillParent() {
-  if (QWidget *p = parentWidget())
+  if (QWidget *p = parentWidget()) {
     setGeometry(p->rect());
+    FollowSize();
+  }
 }
 
 // ---- TPzQtPaintBoxHost ----
@@ -140,8 +146,10 @@ void TPzQtPaintBoxHost::Invalidate() {
 }
 
 void TPzQtPaintBoxHost::SetBounds(int left, int top, int width, int height) {
-  if (FWidget)
-    FWidget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+  if (!FWidget)
+    return;
+  FWidget->setGeometry(left, top, std::max(width, 0), std::max(height, 0));
+  FWidget->FollowSize();
 }
 
 TRect TPzQtPaintBoxHost::BoundsRect() const {
@@ -155,13 +163,17 @@ int TPzQtPaintBoxHost::ClientWidth() const { return FWidget ? FWidget->width() :
 int TPzQtPaintBoxHost::ClientHeight() const { return FWidget ? FWidget->height() : 0; }
 
 void TPzQtPaintBoxHost::SetClientWidth(int value) {
-  if (FWidget)
-    FWidget->resize(std::max(value, 0), FWidget->height());
+  if (!FWidget)
+    return;
+  FWidget->resize(std::max(value, 0), FWidget->height());
+  FWidget->FollowSize();
 }
 
 void TPzQtPaintBoxHost::SetClientHeight(int value) {
-  if (FWidget)
-    FWidget->resize(FWidget->width(), std::max(value, 0));
+  if (!FWidget)
+    return;
+  FWidget->resize(FWidget->width(), std::max(value, 0));
+  FWidget->FollowSize();
 }
 
 void TPzQtPaintBoxHost::SetAlign(TAlign value) {

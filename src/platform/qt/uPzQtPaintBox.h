@@ -31,6 +31,10 @@ protected:
 private:
   friend class TPzQtPaintBoxHost;
   void FillParent();
+  /// Sizes the buffer to the box at once: a box in a hidden window is told of its new
+  /// size only when the window is shown, and a buffer made then would lose what the game
+  /// drew meanwhile.
+  void FollowSize();
   TPzQtPaintBoxHost &FHost;
 };
 

@@ -182,9 +182,7 @@ void TPzCustomJigsawApplication::CreatePieces() {
 void TPzCustomJigsawApplication::Start() {
   const int clientWidth = FClientArea ? FClientArea->ClientWidth() : FRoot->Width();
   const int clientHeight = FClientArea ? FClientArea->ClientHeight() : FRoot->Height();
-  if (FGuide && !FGuide->Bitmap()->Empty())
-    FGuide->MoveTo(RoundHalfEven((clientWidth - FGuide->Width()) / 2.0),
-                   RoundHalfEven((clientHeight - FGuide->Height()) / 2.0));
+  CentreGuide(clientWidth, clientHeight);
   FRoot->SetSize(clientWidth, clientHeight);
   if (FWallpaper)
     FWallpaper->SetSize(clientWidth, clientHeight);
@@ -225,6 +223,34 @@ void TPzCustomJigsawApplication::Start() {
   FRoot->SetEnabled(true);
   if (FClientArea)
     FClientArea->Invalidate();
+}
+
+void TPzCustomJigsawApplication::CentreGuide(int width, int height) {
+  if (FGuide && !FGuide->Bitmap()->Empty())
+    FGuide->MoveTo(RoundHalfEven((width - FGuide->Width()) / 2.0), RoundHalfEven((height - FGuide->Height()) / 2.0));
+}
+
+void TPzCustomJigsawApplication::FitClientArea() {
+  if (!FBoard || !FClientArea)
+    return;
+  const int width = FClientArea->ClientWidth(), height = FClientArea->ClientHeight();
+  if (width == FRoot->Width() && height == FRoot->Height())
+    return;
+  // A board over the whole area (the framed and full-screen windows) grows and shrinks
+  // with it; a board in a skin's area keeps its place.
+  const TRect whole{0, 0, FRoot->Width(), FRoot->Height()};
+  if (FPlayRect == whole && FBoard->GetBoundsRect() == whole) {
+    FPlayRect = {0, 0, width, height};
+    FBoard->SetSize(width, height);
+  }
+  FRoot->SetSize(width, height);
+  if (FWallpaper)
+    FWallpaper->SetSize(width, height);
+  if (FBackground)
+    FBackground->SetSize(width, height);
+  CentreGuide(width, height);
+  FRoot->Invalidate();
+  FClientArea->Invalidate();
 }
 
 void TPzCustomJigsawApplication::Pause() {

@@ -82,6 +82,11 @@ public:
   void GatherEdgePieces();
   /// While the game runs: the board lays its loose pieces apart over the free area.
   void SpreadPieces();
+  /// The client area took another size after the game was laid out (the window system
+  /// sized the window after it was shown): the root, the wallpaper or background and a
+  /// board over the whole area take the new size, the guide is centred again and the
+  /// surface is drawn anew. The pieces keep their places. Nothing without a board.
+  void FitClientArea();
   /// One second of the game clock.
   void ClockTick();
   /// Stops the sounds (the board asks for it when the puzzle is won).
@@ -141,6 +146,9 @@ public:
   TNotifyEvent OnSecond;
 
 protected:
+  /// Puts the guide image in the middle of a width x height surface.
+  void CentreGuide(int width, int height);
+
   void Notification(TComponent *component, TOperation operation) override;
   /// The project's translation of a fixed text, or the text itself.
   std::string Translate(const std::string &key) const;

@@ -527,6 +527,50 @@ TEST_F(JigsawApplicationTest, StartCentresTheGuideAndShowsThePreviewAboveTheBoar
   EXPECT_FALSE(App->PreviewWindow()->Visible());
 }
 
+TEST_F(JigsawApplicationTest, ASurfaceThatTakesAnotherSizeIsFilledAndDrawnAgain) {
+  struct TCase {
+    const char *What;
+    TRect PlayRect; // as the main window sets it; all zero for the whole surface
+    TRect Board;    // the board's bounds after the surface grew to 500 x 360
+  };
+  const TCase cases[] = {
+      {"a board over the whole surface grows with it", {}, {0, 0, 500, 360}},
+      {"a board in a skin's area keeps its place", {10, 20, 310, 220}, {10, 20, 310, 220}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    App->Unprepare();
+    Engine().SetSize(400, 300);
+    App->SetPlayRect(c.PlayRect);
+    Prepare(RampPicture(61, 63));
+    App->Start();
+    std::vector<std::pair<int, int>> before;
+    for (const TPiece &piece : App->Board()->Pieces()[0])
+      before.emplace_back(piece.X, piece.Y);
+    // The window system sized the window: the surface followed, its buffer made anew.
+    Engine().SetSize(500, 360);
+    ASSERT_NE(Buffer().Pixel(450, 330), Color32(127, 127, 127));
+    App->FitClientArea();
+    EXPECT_EQ(App->Root()->Width(), 500);
+    EXPECT_EQ(App->Root()->Height(), 360);
+    EXPECT_EQ(App->Background()->Width(), 500);
+    EXPECT_EQ(App->Background()->Height(), 360);
+    EXPECT_EQ(App->Board()->GetBoundsRect(), c.Board);
+    const TPzGUIAnimatedImage &guide = *App->Guide();
+    EXPECT_EQ(guide.Left(), (500 - guide.Width()) / 2);
+    EXPECT_EQ(guide.Top(), (360 - guide.Height()) / 2);
+    // Drawn again at once, to the new corner; the pieces stay where they lay.
+    EXPECT_EQ(Buffer().Pixel(450, 330), Color32(127, 127, 127));
+    for (size_t i = 0; i < before.size(); ++i)
+      EXPECT_EQ(std::make_pair(App->Board()->Pieces()[0][i].X, App->Board()->Pieces()[0][i].Y), before[i]);
+  }
+  // Without a game there is nothing to fit.
+  App->Unprepare();
+  Engine().SetSize(320, 200);
+  App->FitClientArea();
+  EXPECT_EQ(App->Board(), nullptr);
+}
+
 // ---- sounds ----
 
 TEST_F(JigsawApplicationTest, TheWinSoundIsSwallowedAfterSolves) {
