@@ -23,6 +23,7 @@
 #include "uPageHostProtocol.h"
 #include "uPzAnsi.h"
 #include "uPzQtWebEngine.h"
+#include "uPzQtWindowSystem.h"
 #include "ufrmHTML.h"
 
 namespace {
@@ -153,7 +154,7 @@ private:
 
   /// Keeps the page above the game's window, where the window system knows the game's.
   void ShowAbove(TfrmHTML &form, quint64 owner) {
-    if (!owner || QGuiApplication::platformName() != "xcb")
+    if (!owner || !CurrentWindowSystem().ForeignParents)
       return;
     form.winId();
     QWindow *&foreign = FOwners[owner];

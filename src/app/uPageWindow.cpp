@@ -12,6 +12,7 @@
 #include "uPageHost.h"
 #include "uPzAnsi.h"
 #include "uPzDialogLook.h"
+#include "uPzQtWindowSystem.h"
 #include "ufrmHTML.h"
 
 namespace {
@@ -73,9 +74,10 @@ void TPageWindow::Show() {
   SetVisible(true);
   FResult = TPzDialog::mrNone;
   QJsonObject message{{"op", "show"}, {"serial", ++FShowSerial}};
-  // The page stays above the game's window.
+  // The page stays above the game's window, where the host can be told which window
+  // that is (X11). Elsewhere the page is a window of its own that opens in front.
   QWidget *owner = FOwner ? FOwner->window() : nullptr;
-  if (owner && owner->isVisible())
+  if (owner && owner->isVisible() && CurrentWindowSystem().ForeignParents)
     message.insert("transientFor", QString::number(quint64(owner->winId())));
   Send(message);
 }

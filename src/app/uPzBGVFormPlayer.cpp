@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 #include "uPzBGVClass.h"
 
@@ -85,6 +86,11 @@ void TPzBGVFormPlayer::Play() {
       if (screen) {
         const QRect area = screen->geometry();
         FForm->move(area.left() + (area.width() - w) / 2, area.top() + (area.height() - h) / 2);
+      }
+      QWidget *owner = Owner ? Owner->window() : nullptr;
+      if (owner && owner->isVisible() && owner->windowHandle()) {
+        FForm->winId(); // the window handle that takes the parent
+        FForm->windowHandle()->setTransientParent(owner->windowHandle());
       }
       FForm->show();
       FForm->raise();

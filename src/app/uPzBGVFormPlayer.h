@@ -4,6 +4,7 @@
 // centred on the screen: the splash while pieces are made and the About animation.
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -44,11 +45,16 @@ public:
 
   /// Escape and a click close the window.
   bool CloseOnInput = false;
+  /// The window the picture belongs to. While it is shown, the picture's window names it
+  /// as its parent: it stays above it, and where the program cannot place windows
+  /// (Wayland) the compositor places the picture by it.
+  QPointer<QWidget> Owner;
   TPzBGVForm *Form() const { return FForm.get(); }
 
   /// Renders, then shows the premultiplied picture in the window.
   void RenderFrame() override;
-  /// Sizes the window to the picture, centres it on the screen, shows it and plays.
+  /// Sizes the window to the picture, centres it on the screen, shows it above its owner
+  /// and plays.
   void Play() override;
   /// Closes the window.
   void Stop() override;

@@ -4,8 +4,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
+#include <QWindow>
 
 #include "uImgBtn.h"
 #include "uJigsawProject.h"
@@ -25,12 +27,57 @@ QRegion SkinRegion(const TBitmap32 &picture) {
   return region;
 }
 
-void ApplySkinRegion(QWidget *window, const TBitmap32 &picture) {
+namespace {
+
+/// Clears what a see-through window repaints before its widgets draw: outside its region
+/// the window would otherwise keep whatever was drawn there before the region was set.
+/// (A window's own painting is not cut to its region.)
+class TClearBehind : public QObject {
+public:
+  explicit TClearBehind(QWidget *window) : QObject(window) { window->installEventFilter(this); }
+
+protected:
+  bool eventFilter(QObject *watched, QEvent *event) override {
+    if (event->type() == QEvent::Paint) {
+      QPainter painter(static_cast<QWidget *>(watched));
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), Qt::transparent);
+    }
+    return false;
+  }
+};
+
+} // namespace
+
+void ApplySkinRegion(QWidget *window, QWidget *background, const TBitmap32 &picture,
+                     const TWindowSystem &system) {
   const QRegion region = SkinRegion(picture);
-  if (region.isEmpty())
+  if (region.isEmpty()) {
     window->clearMask();
-  else
-    window->setMask(region);
+    background->clearMask();
+    return;
+  }
+  window->setMask(region);
+  if (!system.RegionCutsPicture) {
+    // The window's own background is then never painted, and the skin's picture with
+    // the controls on it only inside the shape: outside it the window is transparent.
+    if (!window->testAttribute(Qt::WA_TranslucentBackground)) {
+      window->setAttribute(Qt::WA_TranslucentBackground);
+      // A window the window system made before (a dialog has it made, to name it as its
+      // parent) has no alpha: it is made again, see-through.
+      if (QWindow *handle = window->windowHandle(); handle && handle->handle()) {
+        const bool visible = window->isVisible();
+        if (visible)
+          window->hide();
+        handle->destroy();
+        if (visible)
+          window->show();
+      }
+      new TClearBehind(window);
+    }
+    background->setMask(region);
+    window->update();
+  }
 }
 
 // ---- buttons ----
@@ -135,18 +182,26 @@ void DrawTimerDisplays(QImage &background, const std::vector<TTimerDisplay> &dis
 
 // ---- dragging ----
 
-TWindowDragger::TWindowDragger(QWidget *background, QWidget *window) : QObject(background), FWindow(window) {
+TWindowDragger::TWindowDragger(QWidget *background, QWidget *window, const TWindowSystem &system)
+    : QObject(background), SystemMove([](QWindow *w) { return w->startSystemMove(); }), FWindow(window),
+      FPlaces(system.PlacesWindows) {
   background->installEventFilter(this);
 }
 
 bool TWindowDragger::eventFilter(QObject *watched, QEvent *event) {
   if (event->type() == QEvent::MouseButtonPress) {
-    const QPoint p = static_cast<QMouseEvent *>(event)->position().toPoint();
+    auto *e = static_cast<QMouseEvent *>(event);
+    const QPoint p = e->position().toPoint();
     FDragX = p.x();
     FDragY = p.y();
+    // The window system takes the move from the press on, with the pointer it knows.
+    if (!FPlaces && e->button() == Qt::LeftButton && FWindow->windowHandle() && SystemMove)
+      FSystemMoving = SystemMove(FWindow->windowHandle());
+  } else if (event->type() == QEvent::MouseButtonRelease) {
+    FSystemMoving = false;
   } else if (event->type() == QEvent::MouseMove) {
     auto *e = static_cast<QMouseEvent *>(event);
-    if (e->buttons() & Qt::LeftButton) {
+    if ((e->buttons() & Qt::LeftButton) && !FSystemMoving) {
       const QPoint g = e->globalPosition().toPoint();
       FWindow->move(g.x() - FDragX, g.y() - FDragY);
     }
@@ -188,7 +243,7 @@ std::optional<TSkinWindow::TApplied> TSkinWindow::Apply(const TJigsawProject2 &p
   if (!(window->windowFlags() & Qt::FramelessWindowHint))
     window->setWindowFlag(Qt::FramelessWindowHint, true);
   if (!picture.Empty()) {
-    ApplySkinRegion(window, picture);
+    ApplySkinRegion(window, background, picture);
     applied.Picture = QImage(picture.Width(), picture.Height(), QImage::Format_RGB32);
     for (int y = 0; y < picture.Height(); ++y) {
       auto *line = reinterpret_cast<QRgb *>(applied.Picture.scanLine(y));

@@ -15,20 +15,25 @@
 #include <optional>
 #include <vector>
 
+#include "uPzQtWindowSystem.h"
 #include "uPzSkinWindow.h"
 #include "uPzWindowLayout.h"
 
 class QWidget;
+class QWindow;
 class TImgBtn;
 class TJigsawProject2;
 class TScriptItem;
 
 /// The window region of a skin picture: the union of its non-black runs.
 QRegion SkinRegion(const TBitmap32 &picture);
-/// Cuts the window to the shape of the skin picture. A picture without any non-black
-/// pixel would leave a window that can neither be seen nor reached: it keeps its whole
-/// rectangle.
-void ApplySkinRegion(QWidget *window, const TBitmap32 &picture);
+/// Cuts the window to the shape of the skin picture, which background shows at its top
+/// left corner. Where the window system takes the region only as the part that receives
+/// input (Wayland), the window becomes see-through and background, with everything on
+/// it, is clipped to the shape as well. A picture without any non-black pixel would leave
+/// a window that can neither be seen nor reached: it keeps its whole rectangle.
+void ApplySkinRegion(QWidget *window, QWidget *background, const TBitmap32 &picture,
+                     const TWindowSystem &system = CurrentWindowSystem());
 
 /// What the click of a skin button does.
 struct TSkinButtonActions {
@@ -80,22 +85,32 @@ void DrawTimerDisplays(QImage &background, const std::vector<TTimerDisplay> &dis
 
 /// Moves a frameless window when its background is dragged with the left button. The
 /// playing surface and the buttons on the background take their own mouse events, so
-/// only the uncovered background drags.
+/// only the uncovered background drags. Where programs cannot place their windows
+/// (Wayland), the press asks the window system to move the window with the pointer
+/// instead; when it cannot, the window stays where it is.
 class TWindowDragger : public QObject {
   Q_OBJECT
 
 public:
-  TWindowDragger(QWidget *background, QWidget *window);
+  /// Asks the window system to move a window with the pointer; true when it does.
+  using TSystemMove = std::function<bool(QWindow *)>;
+
+  TWindowDragger(QWidget *background, QWidget *window, const TWindowSystem &system = CurrentWindowSystem());
   int DragX() const { return FDragX; }
   int DragY() const { return FDragY; }
+  /// What asks for a move by the window system (QWindow::startSystemMove unless replaced).
+  TSystemMove SystemMove;
 
 protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
   QWidget *FWindow;
+  bool FPlaces;
   int FDragX = 0;
   int FDragY = 0;
+  /// The window system moves the window until the button is released.
+  bool FSystemMoving = false;
 };
 
 /// The skinned window's own parts as the main window keeps them: its image buttons, its
@@ -126,6 +141,8 @@ public:
   void Clear();
 
   TSkinButtons &Buttons() { return FButtons; }
+  /// The dragging of the background; null before the first skin with a picture.
+  TWindowDragger *Dragger() const { return FDragger; }
   const std::vector<TTimerDisplay> &TimerDisplays() const { return FTimerDisplays; }
   /// Draws the time into the clock areas of the background picture.
   void DrawTime(QImage &background, const QString &text) const { DrawTimerDisplays(background, FTimerDisplays, text); }

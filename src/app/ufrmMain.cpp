@@ -174,6 +174,7 @@ void TfrmMain::FormCreate() {
   connect(FLoseTimer, &QTimer::timeout, this, [this] { LoseSequence(); });
 
   FSplashPlayer = std::make_unique<TPzBGVFormPlayer>();
+  FSplashPlayer->Owner = this;
   FApplication = std::make_unique<TPzJigsawApplication>(nullptr);
   FApplication->SetOwnerForm(AsHostWidget(this));
   FApplication->OnWin = [this](TObject *sender) { GameWon(sender); };

@@ -13,6 +13,7 @@
 #include "uJigsawProject.h"
 #include "uMenus.h"
 #include "uPzGR32GraphicEngine.h"
+#include "uPzQtWindowSystem.h"
 #include "uPzQtWindowTimer.h"
 #include "uPzSkinWindow.h"
 #include "uPzWindowLayout.h"
@@ -102,6 +103,10 @@ void TfrmMain::LayoutFullScreen() {
   SetBorder(this, false);
   setWindowState(windowState() & ~Qt::WindowMaximized);
   setGeometry(layout.Bounds.Left, layout.Bounds.Top, layout.Bounds.Width(), layout.Bounds.Height());
+  // A window of the screen's size lands where the compositor puts it when the program
+  // cannot place it (Wayland); asking for the full-screen state covers the screen there.
+  if (!CurrentWindowSystem().PlacesWindows)
+    setWindowState(windowState() | Qt::WindowFullScreen);
   LayoutBanners(0);
   // The clock item goes with the menu bar's items when the menus are built again.
   if (!FClockItem) {

@@ -64,6 +64,7 @@ void TfrmMain::tbxAboutClick() {
   if (FProject && FProject->About2.Items().Count() > 0 && !FAboutFromMenu) {
     if (!FAboutPlayer)
       FAboutPlayer = std::make_unique<TPzBGVFormPlayer>();
+    FAboutPlayer->Owner = this;
     FAboutPlayer->CloseOnInput = true;
     FAboutPlayer->SetClass(&FProject->About2);
     FAboutPlayer->Play();

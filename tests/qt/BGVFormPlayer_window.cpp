@@ -8,11 +8,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 #include <cstdlib>
 
 #include "../gui/BGVTestHelpers.h"
 #include "uPzBGVFormPlayer.h"
+
+#include "ScreenShot.h"
 
 namespace {
 
@@ -29,21 +34,20 @@ protected:
     AddPlace(Picture, 1, 2);
     AddShowFrame(Picture);
     // A plain green window over the whole screen stands for the desktop.
-    Ground.setWindowFlag(Qt::FramelessWindowHint);
-    Ground.setAutoFillBackground(true);
-    QPalette pal = Ground.palette();
-    pal.setColor(QPalette::Window, QColor(0, 200, 0));
-    Ground.setPalette(pal);
-    Ground.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    Ground.show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(&Ground));
+    EXPECT_TRUE(screen_test::ShowBackdrop(Ground, QColor(0, 200, 0)));
   }
 
-  /// The screen's colour at a point of the player's window.
-  static QRgb ScreenAt(const QWidget &window, QPoint at) {
-    const QPoint global = window.mapToGlobal(at);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
-    return shot.pixel(0, 0) & 0xFFFFFFu;
+  /// What the screen shows of the player's window, and where.
+  struct TShown {
+    QImage Shot;
+    std::optional<QPoint> Place;
+    /// The screen's colour at a point of the window.
+    QRgb At(QPoint at) const { return Shot.pixel(*Place + at) & 0xFFFFFFu; }
+  };
+  static TShown Shown(QWidget &window) {
+    TShown shown{screen_test::ScreenShot(), {}};
+    shown.Place = screen_test::WindowPlace(shown.Shot, &window);
+    return shown;
   }
 
   static void Hold() {
@@ -64,13 +68,17 @@ TEST_F(BGVFormPlayerWindow, TheDesktopShowsThroughWhereThePictureIsTransparent) 
   QTest::qWait(300);
   Hold();
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  EXPECT_EQ(form->frameGeometry().topLeft(),
-            QPoint(screen.left() + (screen.width() - 160) / 2, screen.top() + (screen.height() - 100) / 2));
-  EXPECT_EQ(ScreenAt(*form, {80, 15}), 0x0000FFu) << "opaque blue";
-  EXPECT_EQ(ScreenAt(*form, {80, 80}), 0x00C800u) << "the window behind, where nothing is drawn";
+  // Centred where the program places its windows; placed by the compositor on Wayland.
+  if (!screen_test::OnWayland())
+    EXPECT_EQ(form->frameGeometry().topLeft(),
+              QPoint(screen.left() + (screen.width() - 160) / 2, screen.top() + (screen.height() - 100) / 2));
+  const TShown shown = Shown(*form);
+  ASSERT_TRUE(shown.Place.has_value()) << "the picture is not on the screen";
+  EXPECT_EQ(shown.At({80, 15}), 0x0000FFu) << "opaque blue";
+  EXPECT_EQ(shown.At({80, 80}), 0x00C800u) << "the window behind, where nothing is drawn";
   // Half-transparent red over green: blended by a compositor, red or green without one
   // (the window's shape keeps every pixel that is not fully transparent).
-  const QRgb middle = ScreenAt(*form, {80, 45});
+  const QRgb middle = shown.At({80, 45});
   EXPECT_GE(qRed(middle), 120) << std::hex << middle;
   EXPECT_EQ(qBlue(middle), 0) << std::hex << middle;
   player.Stop();
@@ -86,11 +94,31 @@ TEST_F(BGVFormPlayerWindow, EscapeToTheActiveWindowClosesOnlyTheAboutWindow) {
     player.Play();
     TPzBGVForm *form = player.Form();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    // Wayland gives no window to a program that asks; the key goes to the window there.
+    if (!screen_test::OnWayland()) {
+      form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    }
     QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_Escape);
     QTest::qWait(100);
     EXPECT_EQ(form->isVisible(), !about);
+    player.Stop();
+  }
+}
+
+TEST_F(BGVFormPlayerWindow, ThePictureStaysAboveTheWindowItBelongsTo) {
+  QWidget owner;
+  owner.resize(300, 200);
+  for (const bool shown : {true, false}) {
+    SCOPED_TRACE(shown ? "owner shown" : "owner hidden");
+    owner.setVisible(shown);
+    TPzBGVFormPlayer player;
+    player.Owner = &owner;
+    player.SetClass(&Picture);
+    player.Play();
+    TPzBGVForm *form = player.Form();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    EXPECT_EQ(form->windowHandle()->transientParent(), shown ? owner.windowHandle() : nullptr);
     player.Stop();
   }
 }

@@ -25,6 +25,7 @@
 #include "uPzQtDialogs.h"
 #include "uPzQtIcon.h"
 #include "uPzQtShell.h"
+#include "uPzQtWindowSystem.h"
 
 namespace {
 
@@ -355,6 +356,50 @@ TEST(QtIcon, EmptyOrDamagedBytesGiveNoIcon) {
   std::vector<uint8_t> cut = SaveIcon(bitmap);
   cut.resize(cut.size() / 2);
   EXPECT_TRUE(IconFromIconFile(cut).isNull());
+}
+
+// ---- the window system ----
+
+TEST(QtWindowSystem, WhatEachPlatformLetsTheGameDo) {
+  struct TCase {
+    const char *Platform;
+    bool Places, Cuts, Foreign;
+  };
+  const TCase cases[] = {
+      {"xcb", true, true, true},
+      {"wayland", false, false, false},
+      {"wayland-egl", false, false, false},
+      {"offscreen", true, true, false},
+      {"minimal", true, true, false},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Platform);
+    const TWindowSystem system = WindowSystemOf(QString::fromLatin1(c.Platform));
+    EXPECT_EQ(system.PlacesWindows, c.Places);
+    EXPECT_EQ(system.RegionCutsPicture, c.Cuts);
+    EXPECT_EQ(system.ForeignParents, c.Foreign);
+  }
+  EXPECT_FALSE(CurrentWindowSystem().ForeignParents) << "these tests run offscreen";
+}
+
+// ---- boxes without an active window ----
+
+TEST(QtDialogs, ABoxBelongsToTheProgramsWindowWhenNoWindowIsActive) {
+  // The offscreen platform, like a Wayland compositor without a keyboard, may have no
+  // active window; the box still names the program's window as its parent.
+  QWidget window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QApplication::setActiveWindow(nullptr);
+  QWidget *parent = nullptr;
+  WhenModal<QMessageBox>([&](QMessageBox &box) {
+    parent = box.parentWidget();
+    box.done(QMessageBox::Ok);
+    return true;
+  });
+  TPzQtDialogs dialogs;
+  dialogs.MessageBox("text", "caption", TMsgDlgType::mtInformation, mbOK);
+  EXPECT_EQ(parent, &window);
 }
 
 } // namespace

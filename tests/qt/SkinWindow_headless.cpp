@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include "uBannerImages.h"
 #include "uImgBtn.h"
@@ -49,13 +50,24 @@ TEST(SkinShape, BlackBorderIsCutFromTheWindow) {
 
   EXPECT_TRUE(SkinRegion(Framed(10, 10, 5, 0)).isEmpty()); // fully black
 
-  QWidget window;
-  window.resize(40, 30);
-  ApplySkinRegion(&window, Framed(40, 30, 3, 0xFF336699u));
-  EXPECT_EQ(window.mask(), region);
-  // A fully black picture would leave nothing to see or reach: the window stays whole.
-  ApplySkinRegion(&window, Framed(40, 30, 20, 0));
-  EXPECT_TRUE(window.mask().isEmpty());
+  // The window takes the region. Where the region only stops input (Wayland) the window
+  // is see-through and the background with its controls is cut as well.
+  for (const bool cuts : {true, false}) {
+    SCOPED_TRACE(cuts ? "region cuts the picture" : "region stops input only");
+    const TWindowSystem system{cuts, cuts, false};
+    QWidget window;
+    auto *back = new QWidget(&window);
+    window.resize(40, 30);
+    back->resize(40, 30);
+    ApplySkinRegion(&window, back, Framed(40, 30, 3, 0xFF336699u), system);
+    EXPECT_EQ(window.mask(), region);
+    EXPECT_EQ(back->mask(), cuts ? QRegion() : region);
+    EXPECT_EQ(window.testAttribute(Qt::WA_TranslucentBackground), !cuts);
+    // A fully black picture would leave nothing to see or reach: the window stays whole.
+    ApplySkinRegion(&window, back, Framed(40, 30, 20, 0), system);
+    EXPECT_TRUE(window.mask().isEmpty());
+    EXPECT_TRUE(back->mask().isEmpty());
+  }
 }
 
 TEST(ImgBtn, ShowsNormalHoverAndPressedPictures) {
@@ -268,31 +280,60 @@ TEST(TimerDisplays, TimeIsDrawnOnTheSavedBackgroundInsideItsArea) {
   EXPECT_EQ(SkinLabelFont(l.Font).pixelSize(), 16);
 }
 
-TEST(WindowDragger, BackgroundDragMovesTheWindowByThePointer) {
-  QWidget window;
-  window.setWindowFlag(Qt::FramelessWindowHint);
-  auto *back = new QWidget(&window);
-  back->setGeometry(0, 0, 100, 80);
-  auto *surface = new QWidget(back); // a child that covers part of the background
-  surface->setGeometry(50, 0, 50, 80);
-  window.resize(100, 80);
-  window.move(0, 0);
-  window.show();
-  TWindowDragger dragger(back, &window);
+TEST(WindowDragger, BackgroundDragMovesTheWindowOrAsksTheWindowSystemTo) {
+  struct TCase {
+    const char *What;
+    bool Places;      // the program places its windows (X11)
+    bool SystemMoves; // the window system's answer to a move request
+    bool Asked;       // a move was asked of the window system
+    QPoint After;     // the window's place after the drag
+  };
+  const TCase cases[] = {
+      {"the program places the window", true, true, false, {300, 200}},
+      {"the window system moves it", false, true, true, {0, 0}},
+      {"the window system cannot move it", false, false, true, {300, 200}},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.What);
+    QWidget window;
+    window.setWindowFlag(Qt::FramelessWindowHint);
+    auto *back = new QWidget(&window);
+    back->setGeometry(0, 0, 100, 80);
+    auto *surface = new QWidget(back); // a child that covers part of the background
+    surface->setGeometry(50, 0, 50, 80);
+    window.resize(100, 80);
+    window.move(0, 0);
+    window.show();
+    TWindowDragger dragger(back, &window, TWindowSystem{c.Places, true, false});
+    std::vector<QWindow *> asked;
+    dragger.SystemMove = [&](QWindow *w) {
+      asked.push_back(w);
+      return c.SystemMoves;
+    };
 
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 12), QPointF(10, 12), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(back, &press);
-  EXPECT_EQ(dragger.DragX(), 10);
-  EXPECT_EQ(dragger.DragY(), 12);
-  QMouseEvent move(QEvent::MouseMove, QPointF(10, 12), QPointF(310, 212), Qt::NoButton, Qt::LeftButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(back, &move);
-  EXPECT_EQ(window.pos(), QPoint(300, 200));
-  QMouseEvent hover(QEvent::MouseMove, QPointF(10, 12), QPointF(500, 500), Qt::NoButton, Qt::NoButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(back, &hover);
-  EXPECT_EQ(window.pos(), QPoint(300, 200)); // no button held: no move
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 12), QPointF(10, 12), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(back, &press);
+    EXPECT_EQ(dragger.DragX(), 10);
+    EXPECT_EQ(dragger.DragY(), 12);
+    EXPECT_EQ(asked, c.Asked ? std::vector<QWindow *>{window.windowHandle()} : std::vector<QWindow *>{});
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 12), QPointF(310, 212), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(back, &move);
+    EXPECT_EQ(window.pos(), c.After);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(10, 12), QPointF(310, 212), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(back, &release);
+    QMouseEvent hover(QEvent::MouseMove, QPointF(10, 12), QPointF(500, 500), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(back, &hover);
+    EXPECT_EQ(window.pos(), c.After); // no button held: no move
+    // A press with the right button asks nothing.
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(10, 12), QPointF(10, 12), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(back, &right);
+    EXPECT_EQ(asked.size(), c.Asked ? 1u : 0u);
+  }
 }
 
 class BannerControls : public ::testing::Test {

@@ -1,6 +1,7 @@
-// A shaped, skinned window on a real display: the skin's black border is cut from the
-// window, two image buttons, a clock area and a banner stand on its background, and the
-// background drags the window. Set PW_HOLD_MS to keep it on screen for a screenshot.
+// A shaped, skinned window on a real display, X11 or Wayland: the skin's black border is
+// cut from the window, two image buttons, a clock area and a banner stand on its
+// background, and the background drags the window (on Wayland: asks the compositor to).
+// Set PW_HOLD_MS to keep it on screen for a screenshot.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,9 +11,11 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "uBannerImages.h"
 #include "uImgBtn.h"
@@ -21,6 +24,8 @@
 #include "uPzQtWindowTimer.h"
 #include "uScriptAction.h"
 #include "uSkinWindow.h"
+
+#include "ScreenShot.h"
 
 namespace {
 
@@ -104,17 +109,10 @@ void Settle(int ms = 300) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-QRgb ScreenPixel(int x, int y) {
-  return QGuiApplication::primaryScreen()->grabWindow(0, x, y, 1, 1).toImage().pixel(0, 0);
-}
-
 TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   // Something plain behind the window, to tell what the shape lets through.
   QWidget backdrop;
-  backdrop.setWindowFlag(Qt::FramelessWindowHint);
-  backdrop.setStyleSheet("background: #c040c0");
-  backdrop.setGeometry(0, 0, 1280, 1024);
-  backdrop.show();
+  ASSERT_TRUE(screen_test::ShowBackdrop(backdrop, QColor(0xc0, 0x40, 0xc0)));
 
   TJigsawProject2 project(nullptr);
   project.WindowStyle = 19;
@@ -188,19 +186,29 @@ TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   Settle();
 
+  // Where the window is: placed by the program on X11, by the compositor on Wayland.
+  QImage shot = screen_test::ScreenShot();
+  ASSERT_FALSE(shot.isNull());
+  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &window);
+  ASSERT_TRUE(place.has_value()) << "the window is not on the screen";
+  if (!screen_test::OnWayland())
+    EXPECT_EQ(*place, QPoint(300, 200));
+  const auto pixel = [&](int x, int y) { return shot.pixel(place->x() + x, place->y() + y) | 0xFF000000u; };
   // The black corner is not part of the window: the backdrop shows through; inside the
   // panel the skin is drawn.
-  EXPECT_EQ(ScreenPixel(300 + 2, 200 + 2), 0xFFC040C0u);
-  EXPECT_EQ(ScreenPixel(300 + 519, 200 + 379), 0xFFC040C0u);
-  EXPECT_NE(ScreenPixel(300 + 260, 200 + 50), 0xFFC040C0u);
-  EXPECT_EQ(ScreenPixel(300 + 100, 200 + 100), 0xFF2A4D3Au); // the playing surface
-  // A button shows its normal picture, its hover picture under the pointer.
-  const QRgb normal = ScreenPixel(300 + 385 + 20, 200 + 70 + 17);
-  EXPECT_EQ(normal, ButtonPicture("New game", QColor(60, 150, 80)).pixel(20, 17));
-  QTest::mouseMove(buttons.Items(0).Button, QPoint(20, 17));
-  Settle(200);
-  EXPECT_EQ(ScreenPixel(300 + 385 + 20, 200 + 70 + 17),
-            ButtonPicture("New game", QColor(60, 150, 80).lighter(130)).pixel(20, 17));
+  EXPECT_EQ(pixel(2, 2), 0xFFC040C0u);
+  EXPECT_EQ(pixel(519, 379), 0xFFC040C0u);
+  EXPECT_NE(pixel(260, 50), 0xFFC040C0u);
+  EXPECT_EQ(pixel(100, 100), 0xFF2A4D3Au); // the playing surface
+  // A button shows its normal picture, its hover picture under the pointer (which a
+  // program can move on X11 only; on Wayland the compositor brings it).
+  EXPECT_EQ(pixel(385 + 20, 70 + 17), ButtonPicture("New game", QColor(60, 150, 80)).pixel(20, 17));
+  if (!screen_test::OnWayland()) {
+    QTest::mouseMove(buttons.Items(0).Button, QPoint(20, 17));
+    Settle(200);
+    shot = screen_test::ScreenShot();
+    EXPECT_EQ(pixel(385 + 20, 70 + 17), ButtonPicture("New game", QColor(60, 150, 80).lighter(130)).pixel(20, 17));
+  }
   QTest::mouseClick(buttons.Items(0).Button, Qt::LeftButton, {}, QPoint(20, 17));
   EXPECT_EQ(direct, std::vector<int32_t>{15});
   // The banner stands where its container says, with its hint.
@@ -211,13 +219,26 @@ TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   QTest::mouseMove(back, QPoint(400, 250)); // away from the button
   Settle(100);
 
-  // Dragging the uncovered background moves the window with the pointer.
+  // Dragging the uncovered background moves the window with the pointer; on Wayland the
+  // press asks the compositor to move it.
+  TWindowDragger *dragger = skinWindow.Dragger();
+  ASSERT_NE(dragger, nullptr);
+  std::vector<QWindow *> asked;
+  dragger->SystemMove = [&asked, system = dragger->SystemMove](QWindow *w) {
+    asked.push_back(w);
+    return system(w);
+  };
   QTest::mousePress(back, Qt::LeftButton, {}, QPoint(30, 340));
   QTest::mouseMove(back, QPoint(70, 360));
   Settle(200);
   QTest::mouseRelease(back, Qt::LeftButton, {}, QPoint(30, 340));
-  EXPECT_EQ(window.pos(), QPoint(340, 220));
-  window.move(300, 200);
+  if (screen_test::OnWayland()) {
+    EXPECT_EQ(asked, std::vector<QWindow *>{window.windowHandle()});
+  } else {
+    EXPECT_TRUE(asked.empty());
+    EXPECT_EQ(window.pos(), QPoint(340, 220));
+    window.move(300, 200);
+  }
   Settle(200);
 
   if (const char *hold = std::getenv("PW_HOLD_MS"))

@@ -1,6 +1,7 @@
-// The main window's shapes on a real display: the framed window over the work area with
-// its banner strip, and the skinned demo puzzle cut to the shape of its skin, with its
-// buttons, clock and banner drawn where the skin places them.
+// The main window's shapes on a real display, X11 or Wayland: the framed window over the
+// work area with its banner strip, the full-screen window, and the skinned demo puzzle
+// cut to the shape of its skin, with its buttons, clock and banner drawn where the skin
+// places them.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -10,19 +11,33 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <optional>
+
 #include "MainWindowFixture.h"
 #include "uBannerImages.h"
 #include "uImgBtn.h"
 #include "uPzBmpCodec.h"
 #include "uPzJpegCodec.h"
 
+#include "ScreenShot.h"
+
 using namespace main_window_test;
 
 namespace {
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
-
 class WindowStylesOnScreen : public MainWindowFixture {};
+
+/// The window, frame and all, covers the work area. A Wayland client learns only the
+/// size: the compositor maximizes the window where the work area lies.
+void ExpectCoversTheWorkArea(const QWidget &form) {
+  const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  if (screen_test::OnWayland()) {
+    EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
+    EXPECT_EQ(form.frameGeometry().size(), work.size());
+  } else {
+    EXPECT_EQ(form.frameGeometry(), work);
+  }
+}
 
 TEST_F(WindowStylesOnScreen, TheFramedWindowCoversTheWorkAreaWithTheBannerInItsStrip) {
   auto project = NewProject();
@@ -39,12 +54,14 @@ TEST_F(WindowStylesOnScreen, TheFramedWindowCoversTheWorkAreaWithTheBannerInItsS
   TfrmMain &form = Start(*project);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::qWait(300);
-  EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  ExpectCoversTheWorkArea(form);
 
   // The banner is centred in its strip, the strip in the workspace colour around it.
   const QWidget *strip = form.BannerPanel();
-  const QPoint centre = strip->mapToGlobal(QPoint(strip->width() / 2, strip->height() / 2));
-  const QImage shot = Screen();
+  const QImage shot = screen_test::ScreenShot();
+  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &form);
+  ASSERT_TRUE(place.has_value());
+  const QPoint centre = *place + strip->mapTo(&form, QPoint(strip->width() / 2, strip->height() / 2));
   EXPECT_EQ(shot.pixel(centre), 0xFFD02020u);
   EXPECT_EQ(shot.pixel(centre.x() - 102, centre.y()), 0xFFABABABu);
   EXPECT_EQ(shot.pixel(centre.x() + 102, centre.y()), 0xFFABABABu);
@@ -53,7 +70,7 @@ TEST_F(WindowStylesOnScreen, TheFramedWindowCoversTheWorkAreaWithTheBannerInItsS
   form.NewGame();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   QTest::qWait(300);
-  EXPECT_EQ(form.frameGeometry(), QGuiApplication::primaryScreen()->availableGeometry());
+  ExpectCoversTheWorkArea(form);
   EXPECT_EQ(strip->height(), 44);
 }
 
@@ -63,22 +80,22 @@ TEST_F(WindowStylesOnScreen, TheSkinnedDemoShowsItsShapeButtonsClockAndBanner) {
     GTEST_SKIP() << "built without the demo puzzles";
   // Something plain behind the window, to tell what its shape lets through.
   QWidget backdrop;
-  backdrop.setWindowFlag(Qt::FramelessWindowHint);
-  backdrop.setStyleSheet("background: #c040c0");
-  backdrop.setGeometry(QGuiApplication::primaryScreen()->geometry());
-  backdrop.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&backdrop));
+  ASSERT_TRUE(screen_test::ShowBackdrop(backdrop, QColor(0xc0, 0x40, 0xc0)));
 
   TfrmMain &form = StartExecutable(executable);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.raise();
   ASSERT_TRUE(WaitFor([&] { return form.StatusPanel(2)->text() == "00:00:01"; }, 4000));
   QTest::qWait(200);
-  const QPoint at = form.pos();
-  const QImage shot = Screen();
+  const QImage shot = screen_test::ScreenShot();
+  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &form);
+  ASSERT_TRUE(place.has_value()) << "the window is not on the screen";
+  const QPoint at = *place;
   const auto pixel = [&](int x, int y) { return shot.pixel(at.x() + x, at.y() + y); };
-  // Centred on the screen.
-  EXPECT_EQ(at, QPoint((shot.width() - 960) / 2, (shot.height() - 720) / 2));
+  // Centred on the screen where the program places its windows; the compositor places
+  // it on Wayland.
+  if (!screen_test::OnWayland())
+    EXPECT_EQ(at, QPoint((shot.width() - 960) / 2, (shot.height() - 720) / 2));
   // The black corners and the blank in the right side are cut away; the knob on top is not.
   EXPECT_EQ(pixel(3, 3), 0xFFC040C0u);
   EXPECT_EQ(pixel(955, 520), 0xFFC040C0u);
@@ -98,6 +115,33 @@ TEST_F(WindowStylesOnScreen, TheSkinnedDemoShowsItsShapeButtonsClockAndBanner) {
   const auto *banner = form.ImageBack()->findChild<TBannerImage *>();
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(pixel(154 + 400, 638 + 30), banner->Picture().pixel(400, 30));
+}
+
+TEST_F(WindowStylesOnScreen, TheFullScreenStylesCoverTheWholeScreen) {
+  QWidget backdrop;
+  ASSERT_TRUE(screen_test::ShowBackdrop(backdrop, QColor(0xc0, 0x40, 0xc0)));
+  auto project = NewProject();
+  TBitmap32 picture(240, 180);
+  picture.Clear(0xFF808080u);
+  project->AddPicture(false, 1)->Data.Bytes() = SaveJpeg(picture, 85);
+  project->WindowStyle = 49;
+  TfrmMain &form = Start(*project);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  // Placed by the program on X11; asked of the compositor as the full-screen state on
+  // Wayland, which has no other way to the screen's corner.
+  if (screen_test::OnWayland())
+    EXPECT_TRUE(form.windowState() & Qt::WindowFullScreen);
+  ASSERT_TRUE(WaitFor([&] { return form.geometry() == screen; }, 4000))
+      << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
+  QTest::qWait(300);
+  const QImage shot = screen_test::ScreenShot();
+  ASSERT_FALSE(shot.isNull());
+  EXPECT_EQ(screen_test::WindowPlace(shot, &form), QPoint(0, 0));
+  for (const QPoint corner : {QPoint(0, 0), QPoint(shot.width() - 1, 0), QPoint(0, shot.height() - 1),
+                              QPoint(shot.width() - 1, shot.height() - 1)})
+    EXPECT_NE(shot.pixel(corner) | 0xFF000000u, 0xFFC040C0u)
+        << "the backdrop shows at " << corner.x() << "," << corner.y();
 }
 
 } // namespace

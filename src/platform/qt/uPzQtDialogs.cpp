@@ -8,7 +8,21 @@
 
 namespace {
 
-QWidget *ParentOf(QWidget *owner) { return owner ? owner : QApplication::activeWindow(); }
+QWidget *ParentOf(QWidget *owner) {
+  if (owner)
+    return owner;
+  if (QWidget *active = QApplication::activeWindow())
+    return active;
+  // Where the window system does not say which window is active (a Wayland compositor
+  // without a keyboard), the box still belongs to the program's window: the modal one
+  // on top, else a visible window of the program that is no dialog.
+  if (QWidget *modal = QApplication::activeModalWidget())
+    return modal;
+  for (QWidget *window : QApplication::topLevelWidgets())
+    if (window->isVisible() && window->windowType() == Qt::Window && !window->testAttribute(Qt::WA_DontShowOnScreen))
+      return window;
+  return nullptr;
+}
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {

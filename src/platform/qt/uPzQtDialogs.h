@@ -8,7 +8,7 @@
 class QWidget;
 
 /// Message, question and file boxes on Qt Widgets. Boxes open over the active window
-/// (or Owner when set) and are modal.
+/// (or Owner when set), else over the program's visible window, and are modal.
 class TPzQtDialogs : public IDialogs {
 public:
   TModalResult MessageBox(const std::string &text, const std::string &caption,
@@ -23,7 +23,7 @@ public:
 
   /// The save dialog's extension for filter entries that name no single extension.
   std::string DefaultExtension = "jsw";
-  /// Parent of the boxes; the active window when null.
+  /// Parent of the boxes; the active window (else the program's visible window) when null.
   QWidget *Owner = nullptr;
   /// Qt's own dialogs instead of the desktop's, so that tests can drive them.
   bool UseQtFileDialogs = false;

@@ -38,9 +38,13 @@ TWebEngineStart WebEngineStart(bool root, bool renderNode,
     return start;
   }
   // The browser library asks for a shared OpenGL context when the application object is
-  // made; without OpenGL in the window system plugin that request costs nothing.
+  // made; without OpenGL in the window system plugin that request costs nothing. X11 and
+  // Wayland each have their plugin's switch; on Wayland the windows are then drawn into
+  // shared memory (Qt names the integration it cannot load once).
   if (!getEnv("QT_XCB_GL_INTEGRATION"))
     start.Environment.emplace_back("QT_XCB_GL_INTEGRATION", "none");
+  if (!getEnv("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION"))
+    start.Environment.emplace_back("QT_WAYLAND_CLIENT_BUFFER_INTEGRATION", "none");
   if (!getEnv("QT_QUICK_BACKEND"))
     start.Environment.emplace_back("QT_QUICK_BACKEND", "software");
   return start;

@@ -20,7 +20,8 @@ struct TWebEngineStart {
 /// --no-sandbox as root (its sandbox refuses to run as root). Without a render node OpenGL
 /// is only a processor emulation that costs tens of megabytes as soon as a context exists:
 /// the browser gets --disable-gpu, Qt Quick (which shows the pages) draws with its
-/// software renderer and Qt makes no OpenGL context, so no OpenGL driver is loaded. With a
+/// software renderer and Qt makes no OpenGL context, on X11 or Wayland, so no OpenGL
+/// driver is loaded. With a
 /// render node the pages draw with OpenGL through shared contexts. Variables the user
 /// has set are kept; flags are added to the user's browser flags.
 TWebEngineStart WebEngineStart(bool root, bool renderNode,
