@@ -1,11 +1,14 @@
 # Installation and the Debian package.
 #
 # Installed layout (GNUInstallDirs, prefix configurable):
-#   <libexecdir>/pieceworks/   jigsaw, jigsaw-pages, pieceworks, all.pzkt, QuellmoraJigsaw and its pages
+#   <libexecdir>/pieceworks/   jigsaw, jigsaw-pages, pieceworks, all.pzkt, QuellmoraJigsaw and its pages,
+#                              jigsawhelp.html (the page the Help command shows)
 #   <bindir>/                  jigsaw, pieceworks, QuellmoraJigsaw: relative symbolic links
 #                              into <libexecdir>/pieceworks
 #   <datadir>/applications/    quellmora-jigsaw.desktop (the demo puzzle),
 #                              quellmora-jigsaw-skinned.desktop (the skinned demo puzzle)
+#   <datadir>/metainfo/        org.example.pieceworks*.metainfo.xml: AppStream data of the
+#                              two demo puzzles and of the tool
 #   <datadir>/icons/hicolor/   NxN/apps/quellmora-jigsaw.png
 #   <mandir>/man1/             jigsaw.1.gz, pieceworks.1.gz
 #   <docdir>/                  README.md, README.tool.md, copyright, CREDITS.md (of the demo content),
@@ -162,6 +165,10 @@ if(PW_BUILD_QT AND PW_BUILD_DEMO)
   endforeach()
   add_custom_target(pieceworks_icons ALL DEPENDS ${pw_icons})
 endif()
+
+# The help page beside the demo puzzles, and the AppStream metadata of the programs.
+include(${CMAKE_SOURCE_DIR}/cmake/HelpPage.cmake)
+include(${CMAKE_SOURCE_DIR}/cmake/AppStream.cmake)
 
 # The Debian package: `cpack -G DEB` in the build folder, or the target `package`.
 set(CPACK_GENERATOR DEB)

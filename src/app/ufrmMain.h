@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -13,6 +14,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -144,7 +146,14 @@ public:
   /// Runs command id for the script executor.
   void DispatchCommand(TObject *sender, int32_t id, TScriptParameter &parameter);
   void ShellOpen(const TScriptParameter &parameter, TShowMode mode);
+  /// Help: the old help file beside the program when there is one, else the help page
+  /// beside the program in the page window, else a box that says the help is missing.
   void tbxHelpContentClick();
+  /// The help page beside the program, for desktops that show no old help file.
+  static constexpr const char *kHelpPageName = "jigsawhelp.html";
+  /// The size the help page opens at; its text scrolls inside.
+  static constexpr int kHelpPageWidth = 640;
+  static constexpr int kHelpPageHeight = 560;
   /// The folder against which page names are resolved.
   std::string HtmlFolder() const;
 
@@ -204,6 +213,9 @@ public:
 
   // ---- pages (ufrmMainPages.cpp) ----
   void ShowHTMLPage(const TScriptParameter &parameter);
+  /// Shows the page file at path in the page window, at size when given; a command the
+  /// page runs closes it.
+  void ShowPage(const std::string &path, std::optional<QSize> size = std::nullopt);
   /// The page host, started with the first page.
   std::shared_ptr<TPageHost> PageHost();
   void tbxAboutClick();

@@ -247,9 +247,20 @@ void TfrmMain::ShellOpen(const TScriptParameter &parameter, TShowMode) {
 }
 
 void TfrmMain::tbxHelpContentClick() {
-  const std::string path = FProgramFolder + "jigsawhelp.hlp";
-  if (std::filesystem::exists(path))
-    HostServices().Shell->Open(path);
+  const std::string helpFile = FProgramFolder + "jigsawhelp.hlp";
+  if (std::filesystem::exists(helpFile)) {
+    HostServices().Shell->Open(helpFile);
+    return;
+  }
+  // No desktop here shows the old help format: the help of a puzzle made here is a page.
+  const std::string page = FProgramFolder + kHelpPageName;
+  if (std::filesystem::is_regular_file(page)) {
+    ShowPage(page, QSize(kHelpPageWidth, kHelpPageHeight));
+    return;
+  }
+  if (IDialogs *dialogs = HostServices().Dialogs)
+    dialogs->MessageBox("There is no help for this game: " + page + " was not found.",
+                        windowTitle().toStdString(), TMsgDlgType::mtInformation, mbOK);
 }
 
 std::string TfrmMain::HtmlFolder() const {

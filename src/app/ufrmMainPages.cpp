@@ -16,19 +16,26 @@ void TfrmMain::ShowHTMLPage(const TScriptParameter &parameter) {
     FHTMLPage->hide();
   if (parameter.Count() != 1 || parameter.Items(0).Type != kScriptParamText)
     return;
+  const auto &data = parameter.Items(0).Data;
+  const THTMLPageRequest request = ParsePageRequest(std::string(data.begin(), data.end()));
+  ShowPage(ResolvePagePath(request.Page, HtmlFolder()),
+           request.HasSize ? std::optional<QSize>(QSize(request.Width, request.Height)) : std::nullopt);
+}
+
+void TfrmMain::ShowPage(const std::string &path, std::optional<QSize> size) {
+  if (FHTMLPage)
+    FHTMLPage->hide();
   FPageCommandCloses = true;
   if (!FHTMLPage)
     FHTMLPage = new TPageWindow(PageHost(), this);
-  const auto &data = parameter.Items(0).Data;
-  const THTMLPageRequest request = ParsePageRequest(std::string(data.begin(), data.end()));
-  if (request.HasSize)
-    FHTMLPage->resize(request.Width, request.Height);
+  if (size)
+    FHTMLPage->resize(size->width(), size->height());
   FHTMLPage->HighScore = &FHighScores;
   FHTMLPage->TimerCount = FApplication ? FApplication->Seconds() : 0;
   FHTMLPage->CurrentBitmapName = FApplication ? FApplication->PictureName() : std::string();
   FHTMLPage->CurrentName = FPlayerName;
   FHTMLPage->Level = FLevel;
-  FHTMLPage->Navigate(ResolvePagePath(request.Page, HtmlFolder()));
+  FHTMLPage->Navigate(path);
   if (FInStartupScripts) {
     // The game waits with the page: its time does not run while the player reads.
     const bool paused = PauseForDialog();

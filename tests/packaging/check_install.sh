@@ -7,6 +7,7 @@
 set -uo pipefail
 
 build=$1 bindir=$2 programs=$3 datadir=$4 mandir=$5 version=$6 qt=$7 demo=$8
+source=$(cd "$(dirname "$0")/../.." && pwd)
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 check() { # check DESCRIPTION COMMAND...
@@ -36,6 +37,73 @@ same_project() { cmp -s <(project_of "$1") "${2:-$build/demo/demo.pzprj}"; }
 games=() pages=(pieceworks)
 [ "$qt" = qt ] && games+=(jigsaw) && pages+=(jigsaw)
 [ "$demo" = demo ] && games+=(QuellmoraJigsaw QuellmoraJigsawSkinned)
+# AppStream components: the tool's always, each demo's with the demos (id:desktop entry).
+components=(org.example.pieceworks:)
+[ "$demo" = demo ] && components+=(org.example.pieceworks.quellmorajigsaw:quellmora-jigsaw.desktop
+  org.example.pieceworks.quellmorajigsawskinned:quellmora-jigsaw-skinned.desktop)
+
+# check_entry PREFIX FILE PROGRAM: a desktop entry that validates, starts PROGRAM with a
+# picture, opens the four kinds of picture and carries search keywords.
+check_entry() {
+  local prefix=$1 entry=$2 program=$3
+  if [ ! -f "$entry" ]; then
+    fail "$prefix: no desktop entry $(basename "$entry")"
+    return
+  fi
+  local problems
+  problems=$(desktop-file-validate "$entry" 2>&1) || fail "$prefix: $(basename "$entry") invalid: $problems"
+  [ -z "$problems" ] || fail "$prefix: $(basename "$entry"): $problems"
+  grep -qx "Exec=$program %f" "$entry" || fail "$prefix: $(basename "$entry") does not start $program with a picture"
+  grep -qx "TryExec=$program" "$entry" || fail "$prefix: $(basename "$entry") tries another program"
+  grep -q '^Keywords=.\+;$' "$entry" || fail "$prefix: $(basename "$entry") has no keywords"
+  local types
+  types=$(sed -n 's/^MimeType=//p' "$entry" | tr ';' '\n' | sort | tr '\n' ' ')
+  [ "$types" = " image/bmp image/gif image/jpeg image/png " ] ||
+    fail "$prefix: $(basename "$entry") opens '$types', not JPEG, PNG, BMP and GIF pictures"
+}
+
+# check_metainfo PREFIX TOP: the AppStream files validate, launch installed desktop
+# entries, and name the screenshots kept in data/screenshots at their sizes.
+check_metainfo() {
+  local prefix=$1 top=$2 component
+  for component in "${components[@]}"; do
+    local id=${component%%:*} launch=${component#*:}
+    local file=$top/$datadir/metainfo/$id.metainfo.xml
+    if [ ! -f "$file" ]; then
+      fail "$prefix: no $datadir/metainfo/$id.metainfo.xml"
+      continue
+    fi
+    local said
+    said=$(appstreamcli validate --no-net --pedantic "$file" 2>&1) || fail "$prefix: $id.metainfo.xml invalid: $said"
+    grep -qF "<id>$id</id>" "$file" || fail "$prefix: $id.metainfo.xml is of another component"
+    grep -qF "<release version=\"$version\"" "$file" || fail "$prefix: $id.metainfo.xml has no release $version"
+    grep -qF '<content_rating type="oars-1.1"' "$file" || fail "$prefix: $id.metainfo.xml has no content rating"
+    if [ -n "$launch" ]; then
+      grep -qF "<launchable type=\"desktop-id\">$launch</launchable>" "$file" ||
+        fail "$prefix: $id.metainfo.xml does not launch $launch"
+      [ -f "$top/$datadir/applications/$launch" ] || fail "$prefix: $id.metainfo.xml launches $launch, which is not installed"
+    fi
+    local shots=0 image
+    while read -r image; do
+      shots=$((shots + 1))
+      local name width height kept
+      name=$(sed 's#.*>\(.*\)</image>#\1#; s#.*/##' <<<"$image")
+      width=$(sed -n 's/.* width="\([0-9]*\)".*/\1/p' <<<"$image")
+      height=$(sed -n 's/.* height="\([0-9]*\)".*/\1/p' <<<"$image")
+      kept=$source/data/screenshots/$name
+      if [ -f "$kept" ]; then
+        [ "$(identify -format '%w %h' "$kept")" = "$width $height" ] ||
+          fail "$prefix: $id.metainfo.xml gives $name as $width x $height, it is $(identify -format '%w x %h' "$kept")"
+      else
+        fail "$prefix: $id.metainfo.xml shows $name, which is not in data/screenshots"
+      fi
+    done < <(grep '<image' "$file")
+    [ "$shots" -gt 0 ] || fail "$prefix: $id.metainfo.xml has no screenshot"
+  done
+  # The installed tree as a software centre reads it: metadata, desktop entries, icons.
+  local said
+  said=$(appstreamcli validate-tree --no-net --pedantic "$top" 2>&1) || fail "$prefix: installed AppStream data invalid: $said"
+}
 
 # An installation under PREFIX into $root/NAME, checked file by file.
 check_tree() {
@@ -69,21 +137,17 @@ check_tree() {
     same_project "$top/$programs/QuellmoraJigsaw" || fail "$prefix: the installed demo puzzle holds another project"
     same_project "$top/$programs/QuellmoraJigsawSkinned" "$build/demo-skin/demo-skin.pzprj" ||
       fail "$prefix: the installed skinned demo puzzle holds another project"
-    local skinned=$top/$datadir/applications/quellmora-jigsaw-skinned.desktop
-    if [ -f "$skinned" ]; then
-      grep -qx 'Exec=QuellmoraJigsawSkinned' "$skinned" || fail "$prefix: skinned demo's desktop entry starts another program"
-      if command -v desktop-file-validate >/dev/null; then
-        desktop-file-validate "$skinned" >/dev/null 2>&1 || fail "$prefix: skinned demo's desktop entry invalid"
-      fi
-    else
-      fail "$prefix: no desktop entry of the skinned demo"
-    fi
+    check_entry "$prefix" "$top/$datadir/applications/quellmora-jigsaw-skinned.desktop" QuellmoraJigsawSkinned
     [ -s "$top/$datadir/doc/pieceworks/CREDITS.skinned.md" ] || fail "$prefix: no credits of the skinned demo"
     # Its pages beside it, as the build packed them: the game looks there for them.
     check "$prefix: the demo puzzle's pages are not beside it as built" \
       diff -r "$build/quellmora-pages" "$top/$programs/quellmora-pages"
     [ -s "$top/$programs/quellmora-pages/start.html" ] || fail "$prefix: no start page beside the demo puzzle"
+    # The help page of both demos beside them, where the Help command looks for it.
+    check "$prefix: no help page beside the demo puzzles as written" \
+      cmp "$source/data/help/jigsawhelp.html" "$top/$programs/jigsawhelp.html"
   fi
+  check_metainfo "$prefix" "$top"
   # The page host beside the game, for the game only; the browser engine is linked into
   # the host, never into the game.
   if [ "$qt" = qt ]; then
@@ -139,16 +203,8 @@ check_tree() {
   # The demo puzzle's desktop entry and icons.
   if [ "$demo" = demo ]; then
     local entry=$top/$datadir/applications/quellmora-jigsaw.desktop
-    if [ -f "$entry" ]; then
-      if command -v desktop-file-validate >/dev/null; then
-        local problems
-        problems=$(desktop-file-validate "$entry" 2>&1) || fail "$prefix: desktop entry invalid: $problems"
-      fi
-      grep -qx 'Exec=QuellmoraJigsaw' "$entry" || fail "$prefix: desktop entry does not start QuellmoraJigsaw"
-      grep -qx 'Icon=quellmora-jigsaw' "$entry" || fail "$prefix: desktop entry names another icon"
-    else
-      fail "$prefix: no desktop entry"
-    fi
+    check_entry "$prefix" "$entry" QuellmoraJigsaw
+    grep -qx 'Icon=quellmora-jigsaw' "$entry" 2>/dev/null || fail "$prefix: desktop entry names another icon"
     local size
     for size in 48 64 128 256; do
       local icon=$top/$datadir/icons/hicolor/${size}x${size}/apps/quellmora-jigsaw.png
@@ -209,14 +265,16 @@ elif [ -n "$deb" ]; then
   done
   for expect in ./usr/libexec/pieceworks/all.pzkt ./usr/share/doc/pieceworks/README.md \
     ./usr/share/doc/pieceworks/copyright \
-    ./usr/share/doc/pieceworks/README.tool.md; do
+    ./usr/share/doc/pieceworks/README.tool.md ./usr/share/metainfo/org.example.pieceworks.metainfo.xml; do
     grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
   done
   if [ "$demo" = demo ]; then
     for expect in ./usr/share/doc/pieceworks/CREDITS.md ./usr/share/doc/pieceworks/CREDITS.skinned.md \
       ./usr/share/applications/quellmora-jigsaw.desktop ./usr/share/applications/quellmora-jigsaw-skinned.desktop \
       ./usr/share/icons/hicolor/48x48/apps/quellmora-jigsaw.png \
-      ./usr/share/icons/hicolor/256x256/apps/quellmora-jigsaw.png; do
+      ./usr/share/icons/hicolor/256x256/apps/quellmora-jigsaw.png ./usr/libexec/pieceworks/jigsawhelp.html \
+      ./usr/share/metainfo/org.example.pieceworks.quellmorajigsaw.metainfo.xml \
+      ./usr/share/metainfo/org.example.pieceworks.quellmorajigsawskinned.metainfo.xml; do
       grep -qxF "$expect" <<<"$files" || fail "package: no $expect"
     done
   fi

@@ -317,6 +317,33 @@ TEST_F(MainPages, HtmlNameEntryClosedWithoutSubmitAddsNothing) {
   EXPECT_EQ(form.PlayerName(), "");
 }
 
+TEST_F(MainPages, HelpShowsTheHelpPageBesideTheProgramAtItsOwnSize) {
+  // The page shipped beside the demo puzzles.
+  const fs::path shipped = fs::path(qt_test_support::BuildDir()) / TfrmMain::kHelpPageName;
+  if (!fs::exists(shipped))
+    GTEST_SKIP() << "built without the demo puzzles";
+  fs::copy_file(shipped, Path(TfrmMain::kHelpPageName));
+  TfrmMain &form = Start(*NewProject());
+  RunCommand(cmdHelp, "");
+  EXPECT_TRUE(FDialogs.Messages.empty());
+  TPageWindow *page = form.HTMLPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(WaitFor([&] { return page->PagePrepared(); }));
+  EXPECT_TRUE(page->isVisible());
+  EXPECT_FALSE(page->isModal()) << "the game goes on beside its help";
+  EXPECT_EQ(page->Url(), UrlOf(Path(TfrmMain::kHelpPageName)));
+  EXPECT_EQ(page->windowTitle(), "How to Play");
+  // The text scrolls inside the window instead of growing it to the whole text.
+  EXPECT_EQ(page->size(), QSize(TfrmMain::kHelpPageWidth, TfrmMain::kHelpPageHeight));
+  EXPECT_TRUE(Js(*page, "document.querySelector('.text').scrollHeight > document.querySelector('.text').clientHeight")
+                  .toBool());
+  EXPECT_EQ(Js(*page, "document.getElementById('extras').textContent").toString(), "Extras");
+  // Its Close button ends it, as the game's other pages.
+  Js(*page, "document.querySelector('button[name=ACT_CLOSE]').click()");
+  EXPECT_TRUE(WaitFor([&] { return !page->isVisible(); }));
+  EXPECT_EQ(form.Application().State(), kAppRunning);
+}
+
 TEST_F(MainPages, AboutPlaysTheAnimationOrShowsTheAboutBox) {
   auto project = NewProject();
   TPzBGVClass &about = project->About2;

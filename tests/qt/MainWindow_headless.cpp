@@ -609,14 +609,23 @@ TEST_F(MainWindow, ShellOpenRunsForOneTextParameterOnly) {
   EXPECT_EQ(FShell.Opened, (std::vector<std::string>{address, address}));
 }
 
-TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheProgramWhenThereIsOne) {
+TEST_F(MainWindow, HelpOpensTheHelpFileBesideTheProgramOrSaysThatThereIsNoHelp) {
   TfrmMain &form = StartWithMenu({});
+  FDialogs.Messages.clear();
   TScriptParameter none;
+  // Neither the old help file nor the help page: a box says which page is missing.
   form.DispatchCommand(nullptr, cmdHelp, none);
   EXPECT_TRUE(FShell.Opened.empty());
+  EXPECT_EQ(FDialogs.Messages,
+            std::vector<std::string>{"There is no help for this game: " + Path("jigsawhelp.html") + " was not found."});
+  EXPECT_EQ(form.HTMLPage(), nullptr);
+  // The old help file goes to the desktop, before any page.
   WriteAll(Path("jigsawhelp.hlp"), Bytes{1});
+  WriteAll(Path("jigsawhelp.html"), Bytes{'<', 'p', '>'});
   form.DispatchCommand(nullptr, cmdHelp, none);
   EXPECT_EQ(FShell.Opened, std::vector<std::string>{Path("jigsawhelp.hlp")});
+  EXPECT_EQ(FDialogs.Messages.size(), 1u);
+  EXPECT_EQ(form.HTMLPage(), nullptr);
 }
 
 TEST_F(MainWindow, UnknownCommandsDoNothing) {

@@ -20,6 +20,7 @@
 #include "UfmChooseImage.h"
 #include "uImgBtn.h"
 #include "uMenus.h"
+#include "uPageWindow.h"
 #include "uPzBmpCodec.h"
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
@@ -364,6 +365,24 @@ TEST_F(SkinnedDemo, LoadsIntoTheShapedWindowWithItsButtonsClockAndBanners) {
   EXPECT_EQ(banner->toolTip(), "Visit https://packages.debian.org/lomiri-wallpapers-16.04");
   QTest::mouseClick(banner, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_EQ(FShell.Opened, std::vector<std::string>{"https://packages.debian.org/lomiri-wallpapers-16.04"});
+}
+
+TEST_F(SkinnedDemo, ItsPopUpMenuOpensTheHelpPageBesideIt) {
+  TfrmMain &form = StartExecutable(FExecutable);
+  ASSERT_NE(form.Project(), nullptr);
+  const TPopupMenu &popup = form.PopupMenu();
+  std::vector<std::string> captions;
+  for (int i = 0; i < popup.Count(); ++i)
+    captions.push_back(popup.Items(i)->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"&How to play", "-", "About Pieceworks"}));
+  ASSERT_FALSE(captions.empty());
+  popup.Items(0)->Click();
+  TPageWindow *page = form.HTMLPage();
+  ASSERT_NE(page, nullptr) << "no help page beside the skinned demo";
+  ASSERT_TRUE(WaitFor([&] { return page->PagePrepared(); }, 30000));
+  EXPECT_TRUE(std::filesystem::equivalent(page->Url().toLocalFile().toStdString(),
+                                          std::filesystem::path(FExecutable).parent_path() / TfrmMain::kHelpPageName));
+  EXPECT_EQ(page->windowTitle(), "How to Play");
 }
 
 TEST_F(SkinnedDemo, ItsSkinButtonsRunTheirCommands) {

@@ -198,7 +198,7 @@ TEST_F(DemoPuzzle, MenuBarOfFileGameAndHelpWithTheirCommands) {
         {"Edge pieces only", 28},
         {"Sound", 8},
         {"Pause", 24}}},
-      {"&Help", {{"Best times", 13}, {"About", 5}}}};
+      {"&Help", {{"How to play", 4}, {"Best times", 13}, {"About", 5}}}};
   ASSERT_EQ(Project->Menu.size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) {
     const TMenuExRec &top = *Project->Menu[i];
@@ -221,7 +221,7 @@ TEST_F(DemoPuzzle, MenuBarOfFileGameAndHelpWithTheirCommands) {
     }
     EXPECT_EQ(items, expected[i].Items);
   }
-  EXPECT_EQ(TopMenu("&Help")->Children.size(), 3u);
+  EXPECT_EQ(TopMenu("&Help")->Children.size(), 4u);
 }
 
 /// The text of a script's one text parameter.
