@@ -45,9 +45,8 @@ protected:
     QRgb At(QPoint at) const { return Shot.pixel(*Place + at) & 0xFFFFFFu; }
   };
   static TShown Shown(QWidget &window) {
-    TShown shown{screen_test::ScreenShot(), {}};
-    shown.Place = screen_test::WindowPlace(shown.Shot, &window);
-    return shown;
+    const screen_test::TWindowShot shot = screen_test::ShotOfWindow(&window);
+    return {shot.Shot, shot.Place};
   }
 
   static void Hold() {

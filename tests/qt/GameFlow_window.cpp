@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -59,6 +61,11 @@ protected:
     FForm = std::make_unique<TfrmMain>(QStringList{QString::fromStdString(Path("w.pzp"))});
     FForm->FormCreate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(FForm.get()));
+    // The window covers the work area once the window system has sized it (a compositor
+    // maximizes it after it is shown): pieces are placed on the surface of that size.
+    ASSERT_TRUE(WaitFor([&] {
+      return FForm->frameGeometry().size() == QGuiApplication::primaryScreen()->availableGeometry().size();
+    }));
   }
   void TearDown() override { FForm.reset(); }
 

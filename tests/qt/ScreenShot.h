@@ -6,6 +6,7 @@
 // and a window is found in it by its own picture.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -49,7 +50,9 @@ inline bool ShowBackdrop(QWidget &backdrop, const QColor &colour) {
   if (OnWayland())
     backdrop.setWindowState(Qt::WindowMaximized);
   backdrop.show();
-  return QTest::qWaitForWindowExposed(&backdrop);
+  // Maximized before anything else is shown: a compositor may raise a window it maximizes.
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  return QTest::qWaitForWindowExposed(&backdrop) && QTest::qWaitFor([&] { return backdrop.size() == screen; });
 }
 
 /// Where the top left corner of window's client area lies in shot: its place on X11; on
@@ -100,6 +103,27 @@ inline std::optional<QPoint> WindowPlace(const QImage &shot, QWidget *window) {
       }
     }
   return best;
+}
+
+/// A screenshot that shows window, and where it shows it. A compositor may show a window
+/// a frame or two after it is exposed: up to three seconds of screenshots are taken until
+/// one shows it.
+struct TWindowShot {
+  QImage Shot;
+  std::optional<QPoint> Place;
+};
+inline TWindowShot ShotOfWindow(QWidget *window) {
+  TWindowShot shot;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    shot.Shot = ScreenShot();
+    shot.Place = shot.Shot.isNull() ? std::nullopt : WindowPlace(shot.Shot, window);
+    if (shot.Place)
+      break;
+    QTest::qWait(100);
+  } while (clock.elapsed() < 3000);
+  return shot;
 }
 
 } // namespace screen_test

@@ -187,9 +187,8 @@ TEST(SkinnedWindow, ShapedWindowWithButtonsClockAndBannerOnScreen) {
   Settle();
 
   // Where the window is: placed by the program on X11, by the compositor on Wayland.
-  QImage shot = screen_test::ScreenShot();
+  auto [shot, place] = screen_test::ShotOfWindow(&window);
   ASSERT_FALSE(shot.isNull());
-  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &window);
   ASSERT_TRUE(place.has_value()) << "the window is not on the screen";
   if (!screen_test::OnWayland())
     EXPECT_EQ(*place, QPoint(300, 200));

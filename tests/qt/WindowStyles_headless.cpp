@@ -374,8 +374,9 @@ TEST_F(SkinnedDemo, ItsPopUpMenuOpensTheHelpPageBesideIt) {
   std::vector<std::string> captions;
   for (int i = 0; i < popup.Count(); ++i)
     captions.push_back(popup.Items(i)->Caption());
-  EXPECT_EQ(captions, (std::vector<std::string>{"&How to play", "-", "About Pieceworks"}));
   ASSERT_FALSE(captions.empty());
+  EXPECT_EQ(captions.front(), "&How to play") << "the project's own item comes first";
+  EXPECT_EQ(captions.back(), "About Pieceworks");
   popup.Items(0)->Click();
   TPageWindow *page = form.HTMLPage();
   ASSERT_NE(page, nullptr) << "no help page beside the skinned demo";

@@ -31,6 +31,7 @@ class WindowStylesOnScreen : public MainWindowFixture {};
 /// size: the compositor maximizes the window where the work area lies.
 void ExpectCoversTheWorkArea(const QWidget &form) {
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+  WaitFor([&] { return form.frameGeometry().size() == work.size(); }, 4000);
   if (screen_test::OnWayland()) {
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form.frameGeometry().size(), work.size());
@@ -58,8 +59,7 @@ TEST_F(WindowStylesOnScreen, TheFramedWindowCoversTheWorkAreaWithTheBannerInItsS
 
   // The banner is centred in its strip, the strip in the workspace colour around it.
   const QWidget *strip = form.BannerPanel();
-  const QImage shot = screen_test::ScreenShot();
-  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &form);
+  const auto [shot, place] = screen_test::ShotOfWindow(&form);
   ASSERT_TRUE(place.has_value());
   const QPoint centre = *place + strip->mapTo(&form, QPoint(strip->width() / 2, strip->height() / 2));
   EXPECT_EQ(shot.pixel(centre), 0xFFD02020u);
@@ -87,8 +87,7 @@ TEST_F(WindowStylesOnScreen, TheSkinnedDemoShowsItsShapeButtonsClockAndBanner) {
   form.raise();
   ASSERT_TRUE(WaitFor([&] { return form.StatusPanel(2)->text() == "00:00:01"; }, 4000));
   QTest::qWait(200);
-  const QImage shot = screen_test::ScreenShot();
-  const std::optional<QPoint> place = screen_test::WindowPlace(shot, &form);
+  const auto [shot, place] = screen_test::ShotOfWindow(&form);
   ASSERT_TRUE(place.has_value()) << "the window is not on the screen";
   const QPoint at = *place;
   const auto pixel = [&](int x, int y) { return shot.pixel(at.x() + x, at.y() + y); };
@@ -135,9 +134,9 @@ TEST_F(WindowStylesOnScreen, TheFullScreenStylesCoverTheWholeScreen) {
   ASSERT_TRUE(WaitFor([&] { return form.geometry() == screen; }, 4000))
       << form.x() << "," << form.y() << " " << form.width() << "x" << form.height();
   QTest::qWait(300);
-  const QImage shot = screen_test::ScreenShot();
+  const auto [shot, place] = screen_test::ShotOfWindow(&form);
   ASSERT_FALSE(shot.isNull());
-  EXPECT_EQ(screen_test::WindowPlace(shot, &form), QPoint(0, 0));
+  EXPECT_EQ(place, QPoint(0, 0));
   for (const QPoint corner : {QPoint(0, 0), QPoint(shot.width() - 1, 0), QPoint(0, shot.height() - 1),
                               QPoint(shot.width() - 1, shot.height() - 1)})
     EXPECT_NE(shot.pixel(corner) | 0xFF000000u, 0xFFC040C0u)
