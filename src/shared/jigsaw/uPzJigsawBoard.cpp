@@ -114,6 +114,7 @@ void TPzCustomJigsawBoard::LoadPieces(TPieces &&pieces, int columns, int rows) {
 }
 
 void TPzCustomJigsawBoard::FreePieces() {
+  ClearHistory();
   FPieces.clear();
   FZOrder.clear();
   FColumns = 0;
@@ -137,6 +138,7 @@ TPzAppControlLayerItem *TPzCustomJigsawBoard::Stop() {
   FLost = 0;
   FClickCount = 0;
   ResetSelection();
+  ClearHistory();
   return this;
 }
 

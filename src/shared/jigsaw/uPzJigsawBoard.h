@@ -10,17 +10,12 @@
 #include "uPzAppControlLayer.h"
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
+#include "uPzMoveHistory.h"
 #include "uPzThreadTimer.h"
 #include "uPzTransforms.h"
 #include "uRLE.h"
 
 class TPzCustomJigsawProject;
-
-/// One entry of the board's z-order: index 0 is the frontmost piece.
-struct TZPos {
-  uint16_t Col = 0;
-  uint16_t Row = 0;
-};
 
 /// Notification values the board sends to the application (message 1024).
 constexpr int32_t kBoardNotify = 0xFFFF;
@@ -159,6 +154,20 @@ public:
   /// Parts of the board (its own coordinates) the helpers leave free; asked at each use.
   std::function<std::vector<TRect>()> KeepClear;
 
+  // ---- undo and redo of the player's moves ----
+  /// A move can be taken back now: a running board with nothing held, turning or moving
+  /// by itself, not yet ended, and a move done since the start, a load or a solve.
+  bool CanUndo() const { return ReadyForHistory() && FHistory.CanUndo(); }
+  bool CanRedo() const { return ReadyForHistory() && FHistory.CanRedo(); }
+  /// Puts the pieces of the last move back where it found them, at once; false when
+  /// there is nothing to take back now.
+  bool Undo();
+  /// Does the last move taken back again; false when there is none.
+  bool Redo();
+  /// Forgets every move: solving help is not taken back, nor anything before it.
+  void ClearHistory();
+  const TPzMoveHistory &History() const { return FHistory; }
+
 protected:
   template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);
   void Notify(int32_t wParam, int32_t lParam);
@@ -170,6 +179,12 @@ protected:
   TPzThreadTimer &Timer();
   /// Shift bits of the input codes in the host set.
   static TShiftState HostShift(uint8_t shift);
+  /// A move of the player starts: the pieces as it finds them are kept (once per move).
+  void BeginMove();
+  /// The move ends when nothing is held or turning any more: what it changed becomes a
+  /// step of the history.
+  void CommitMove();
+  bool ReadyForHistory() const;
 
   TPieces FPieces;
   int32_t FColumns = 0;
@@ -189,6 +204,9 @@ protected:
   uint8_t FClickCount = 0;
   /// Members of the group last brought back onto the board.
   std::vector<TPiece *> FGroupScratch;
+  TPzMoveHistory FHistory;
+  /// The pieces as the move under way found them; empty between moves.
+  TPzBoardSnapshot FMoveStart;
 };
 
 /// The board as the jigsaw application uses it.

@@ -61,9 +61,11 @@ void TPzCustomJigsawBoard::KeyDown(uint16_t &key, TShiftState shift, bool &, boo
     for (auto &row : FPieces)
       for (TPiece &p : row)
         p.Marked = 1;
+    CommitMove(); // a group held until now is let go where it is
     Invalidate();
   } else if (key == 68 || (key == 100 && (shift & ssCtrl))) {
     ClearFlags();
+    CommitMove();
     Invalidate();
   } else if (key == kVkEscape) {
     Notify(kAppCloseMainWindow, kVkEscape);
@@ -123,6 +125,9 @@ void TPzCustomJigsawBoard::MouseDown(TMouseButton button, TShiftState shift, int
     }
   }
   TPiece *hit = PieceAt(x, y);
+  // Picking up or turning starts a move of the player (Ctrl+click only marks).
+  if (hit && !(left && (shift & ssCtrl) && !FWon) && (left || !NoRotation))
+    BeginMove();
   if ((left || DragMode) && MarkedCount() == 0)
     ClearFlags();
   if (!hit) {
@@ -205,6 +210,7 @@ void TPzCustomJigsawBoard::MouseUp(TMouseButton button, TShiftState, int, int, b
 
 void TPzCustomJigsawBoard::Drop() {
   if (GroupCount() == 0) {
+    CommitMove();
     if (FBand.Left == -1)
       return;
     ClearFlags();
@@ -232,6 +238,7 @@ void TPzCustomJigsawBoard::Drop() {
   }
   Normalize();
   FClickCount = 0;
+  CommitMove();
 }
 
 void TPzCustomJigsawBoard::StartRotation(TPiece &piece, int mx, int my) {
@@ -279,7 +286,10 @@ void TPzCustomJigsawBoard::RotationStepTick(bool final) {
           FinishRotation(p);
       }
   Normalize();
-  if (RotatingCount() == 0 && FTimer)
-    FTimer->SetEnabled(false);
+  if (RotatingCount() == 0) {
+    if (FTimer)
+      FTimer->SetEnabled(false);
+    CommitMove();
+  }
   Invalidate();
 }

@@ -36,6 +36,8 @@ void TPzCustomJigsawBoard::SolveOnePiece() {
         n = &q;
   if (!n) // a single-piece picture has no neighbour to go to
     return;
+  // Help is not taken back, and no move before it either.
+  ClearHistory();
   p->Rotation = 0;
   n->Rotation = 0;
   EnsurePieceSprite(*p, 0);
@@ -65,6 +67,7 @@ void TPzCustomJigsawBoard::SolveAllPieces(uint8_t confirm) {
                                         mbYes | mbNo) != TModalResult::mrYes)
       return;
   }
+  ClearHistory();
   for (auto &row : FPieces)
     for (TPiece &p : row) {
       p.Rotation = 0;

@@ -61,3 +61,9 @@ struct TPiece {
 
 /// The pieces of one picture, indexed [row][column].
 using TPieces = std::vector<std::vector<TPiece>>;
+
+/// One entry of the board's z-order: index 0 is the frontmost piece.
+struct TZPos {
+  uint16_t Col = 0;
+  uint16_t Row = 0;
+};
