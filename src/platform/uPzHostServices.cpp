@@ -26,6 +26,15 @@ std::string TPosixShell::TempFolder() {
   return dir;
 }
 
+std::string TPosixShell::StateFolder() {
+  // A relative XDG_STATE_HOME is invalid and ignored, as the base-directory rules say.
+  const char *state = std::getenv("XDG_STATE_HOME");
+  if (state && state[0] == '/')
+    return state;
+  const char *home = std::getenv("HOME");
+  return std::string(home && *home ? home : "/tmp") + "/.local/state";
+}
+
 std::string TPosixShell::OwnExecutablePath() {
   std::error_code ec;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);

@@ -154,6 +154,8 @@ public:
   virtual std::string TempFolder() = 0;
   /// The full path of the running executable.
   virtual std::string OwnExecutablePath() = 0;
+  /// The user's folder for state kept between runs ($XDG_STATE_HOME), no trailing "/".
+  virtual std::string StateFolder() = 0;
 };
 
 /// The desktop clipboard, holding bytes under named formats.
@@ -206,13 +208,15 @@ struct THostServices {
 THostServices &HostServices();
 
 /// Defaults used without a desktop: documents = $HOME, temp = $TMPDIR or /tmp,
-/// executable = /proc/self/exe, open = xdg-open is not tried (answers false).
+/// executable = /proc/self/exe, state = $XDG_STATE_HOME or $HOME/.local/state, open =
+/// xdg-open is not tried (answers false).
 class TPosixShell : public IShell {
 public:
   bool Open(const std::string &target) override;
   std::string DocumentsFolder() override;
   std::string TempFolder() override;
   std::string OwnExecutablePath() override;
+  std::string StateFolder() override;
 };
 
 class TSteadyClock : public IClock {

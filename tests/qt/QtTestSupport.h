@@ -31,7 +31,7 @@ namespace qt_test_support {
 class TFakeShell : public IShell {
 public:
   std::vector<std::string> Opened;
-  std::string Exe, Documents;
+  std::string Exe, Documents, State;
   bool Open(const std::string &target) override {
     Opened.push_back(target);
     return true;
@@ -39,6 +39,7 @@ public:
   std::string DocumentsFolder() override { return Documents; }
   std::string TempFolder() override { return "/tmp/"; }
   std::string OwnExecutablePath() override { return Exe; }
+  std::string StateFolder() override { return State; }
 };
 
 /// Message boxes recorded and answered: a box with Yes answers YesNoAnswer, any other OK.

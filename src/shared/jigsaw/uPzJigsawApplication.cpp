@@ -254,6 +254,7 @@ void TPzCustomJigsawApplication::FitClientArea() {
 }
 
 void TPzCustomJigsawApplication::Pause() {
+  const bool wasRunning = State() == kAppRunning;
   TPzCustomGamesApplication::Pause();
   FClock->SetEnabled(false);
   if (FPreviewWindow && FPreviewWindow->Visible()) {
@@ -262,6 +263,8 @@ void TPzCustomJigsawApplication::Pause() {
   }
   if (FBoard)
     FBoard->Pause();
+  if (wasRunning && OnPause)
+    OnPause(this);
 }
 
 void TPzCustomJigsawApplication::Resume() {

@@ -144,6 +144,8 @@ public:
   TNotifyEvent OnLose;
   /// Every second of the clock while the board runs.
   TNotifyEvent OnSecond;
+  /// A running game has been paused.
+  TNotifyEvent OnPause;
 
 protected:
   /// Puts the guide image in the middle of a width x height surface.
