@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 
 #include "uGameApplication.h"
 #include "uPzQtHostServices.h"
 #include "uPzQtMediaDevice.h"
+#include "uPzQtSignalWatch.h"
 #include "uPzQtTextRasterizer.h"
 #include "uPzQtWebEngine.h"
 #include "uPzVersion.h"
@@ -35,8 +37,12 @@ int main(int argc, char **argv) {
   QStringList arguments = QApplication::arguments();
   arguments.removeFirst();
   TfrmMain form(arguments);
+  // Asked to end (by the session, the terminal or kill), the game in progress is kept.
+  // The watch goes before the window does.
+  TPzQtSignalWatch endSignals({SIGTERM, SIGINT, SIGHUP});
+  endSignals.OnSignal = [&form](int signal) { form.EndBySignal(signal); };
   form.FormCreate();
-  if (form.Terminated())
+  if (form.Terminated() || form.EndingBySignal())
     return 0;
   form.show();
   return QApplication::exec();

@@ -22,6 +22,7 @@
 #include "uExtJigsawImages.h"
 #include "uJigsawProject.h"
 #include "uMenus.h"
+#include "uPzAutosave.h"
 #include "uPzBGVFormPlayer.h"
 #include "uPzColors.h"
 #include "uPzPhoto.h"
@@ -138,11 +139,14 @@ TfrmMain::TfrmMain(QStringList arguments) : FArguments(std::move(arguments)) {
     statusBar()->addWidget(panel, width == 100 ? 0 : 0);
     FStatusPanels.push_back(panel);
   }
+  CreateExtraActions();
 }
 
 TfrmMain::~TfrmMain() {
-  // Exit scripts, the high scores when changed, then the game and the playing surface.
-  // Nothing may leave a destructor: each step shows its own error and the next goes on.
+  // The game in progress is kept first; then the exit scripts, the high scores when
+  // changed, the game and the playing surface. Nothing may leave a destructor: each step
+  // shows its own error and the next goes on.
+  RunGuarded([this] { Autosave(true); });
   RunExitScripts();
   FPlayable.clear();
   FBanners.reset();
@@ -180,6 +184,7 @@ void TfrmMain::FormCreate() {
   FApplication->OnWin = [this](TObject *sender) { GameWon(sender); };
   FApplication->OnLose = [this](TObject *sender) { GameLost(sender); };
   FApplication->OnTerminate = [this](TObject *) { Terminate(); };
+  FApplication->OnPause = [this](TObject *) { Autosave(false); };
   FApplication->OnCloseMainWindow = [this](TObject *) { close(); };
   FApplication->OnProgress = [this](TObject *sender, int kind, const std::string &text, int percentage) {
     ShowProgress(sender, kind, text, percentage);
@@ -237,9 +242,14 @@ void TfrmMain::FormCreate() {
   FHoldWindow = startupScripts;
   // The window is not yet in the event loop: what goes wrong here is shown as it would
   // be there, and the window opens on what was made.
-  RunGuarded([this] { NewGame(); });
+  RunGuarded([this] {
+    if (!OfferLeftGame())
+      NewGame();
+  });
   FHoldWindow = false;
   FStarting = false;
+  if (FEndingBySignal)
+    return; // the program ends without its start-up scripts
 
   if (startupScripts)
     hide();
@@ -265,19 +275,26 @@ void TfrmMain::LocateProject() {
     FEmbedded = true;
     // A picture on the command line is played with the project's look and sounds; any
     // other argument is left alone, as before.
+    std::optional<std::vector<uint8_t>> photo;
     if (!fileName.empty()) {
       try {
-        if (std::optional<std::vector<uint8_t>> photo = ReadPhotoFile(fileName))
+        photo = ReadPhotoFile(fileName);
+        if (photo)
           UsePhoto(*FProject, *photo, PhotoName(fileName));
       } catch (const EInvalidGraphic &error) {
         // The project's own pictures play instead.
+        photo.reset();
         if (IDialogs *dialogs = HostServices().Dialogs)
           dialogs->MessageBox(PhotoError(fileName, error), windowTitle().toStdString(), TMsgDlgType::mtError, mbOK);
       } catch (const EStreamError &) {
         // A file that cannot be read is no picture: left alone.
+        photo.reset();
       }
     }
     BuildPictureList();
+    // The same puzzle is this executable with this project and, when one plays, this photo.
+    SetUpAutosave(HostServices().Shell->OwnExecutablePath(), projectBlock.Bytes(),
+                  photo ? std::span<const uint8_t>(*photo) : std::span<const uint8_t>(extraBlock.Bytes()));
     return;
   }
   if (FArguments.isEmpty()) {
@@ -305,6 +322,8 @@ void TfrmMain::LocateProject() {
     FPhotoDefaults = true;
     FEmbedded = false;
     BuildPictureList();
+    // The built-in defaults around this photo: the same puzzle is the same photo file.
+    SetUpAutosave(fileName, *photo);
     return;
   }
   {
@@ -312,8 +331,16 @@ void TfrmMain::LocateProject() {
     LoadProject(&file, nullptr);
   }
   FEmbedded = false;
-  if (FArguments.size() >= 2 && FArguments[1] == "-T")
+  if (FArguments.size() >= 2 && FArguments[1] == "-T") {
+    // A project handed over to be deleted cannot be found again: nothing is kept of it.
     std::filesystem::remove(fileName);
+    return;
+  }
+  try {
+    SetUpAutosave(fileName, ReadFileBytes(fileName));
+  } catch (const EStreamError &) {
+    // Read once, gone now: its game is not kept.
+  }
 }
 
 void TfrmMain::LoadProject(TStream *projectStream, TStream *extraStream) {
@@ -353,6 +380,9 @@ void TfrmMain::ResetGame() {
   if (FLoseTimer)
     FLoseTimer->stop();
   FPlayerName.clear();
+  // The game given up for another is not offered again; the one coming is kept afresh.
+  if (FAutosave && !FKeepAutosave)
+    FAutosave->Remove();
   if (FApplication)
     FApplication->Unprepare();
 }
@@ -486,6 +516,7 @@ bool TfrmMain::FormCloseQuery() {
 }
 
 void TfrmMain::QuitConfirmed(TObject *) {
+  Autosave(true);
   FApplication->Stop();
   FApplication->Unprepare();
   FNoConfirm = true;

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "uPzClasses.h"
 #include "uSkinWindow.h"
 
+class QAction;
 class QLabel;
 class QPrinter;
 class QTimer;
@@ -38,6 +40,7 @@ class TJigsawProject2;
 class TMainMenu;
 class TMenuItem;
 class TPopupMenu;
+class TPzAutosave;
 class TPzJigsawApplication;
 class TScriptParameter;
 class TStream;
@@ -248,11 +251,42 @@ public:
   /// Continues the saved game in fileName; false, with the running game kept, when the
   /// file cannot be read or does not fit a picture of the project.
   bool LoadSavedGame(const std::string &fileName);
+  /// Reads a saved game and finds its picture (index into Pictures); false when the file
+  /// cannot be read or its grid is not the one the picture is cut into at its level.
+  bool ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index);
+  /// Replaces the running game by the saved one; false when its pieces could not be made
+  /// and the picture plays afresh instead.
+  bool PlaySavedGame(const TJigsawFile &saved, int index, const std::string &fileName);
   void tbxSaveClick();
   void SelectSkin();
   void ShowHighScores();
   void SavePicture();
   void CreateExecutable();
+
+  // ---- autosave (ufrmMainAutosave.cpp) ----
+  /// The autosave of the puzzle read from sourcePath (the puzzle executable or the
+  /// project file) with these project bytes and extra pictures.
+  void SetUpAutosave(const std::string &sourcePath, std::span<const uint8_t> project,
+                     std::span<const uint8_t> extra = {});
+  /// The game on the board can be kept: a game of a picture of the project that has
+  /// started and not ended.
+  bool CanAutosave() const;
+  /// Writes the game in progress to the autosave; wait: returns when it is on disk.
+  void Autosave(bool wait);
+  /// At start: offers the game left in this puzzle, when there is one; true when no new
+  /// game is to start (the game left goes on, or the program is ending).
+  bool OfferLeftGame();
+  /// A signal asks the program to end: the game is kept and the event loops end.
+  void EndBySignal(int signal);
+  bool EndingBySignal() const { return FEndingBySignal; }
+  TPzAutosave *AutosaveFile() const { return FAutosave.get(); }
+
+  // ---- undo and redo (ufrmMainExtras.cpp) ----
+  /// Takes back the last move of the player while a game runs.
+  void UndoMove();
+  void RedoMove();
+  QAction *UndoAction() const { return FUndoAction; }
+  QAction *RedoAction() const { return FRedoAction; }
 
   // ---- parts and state ----
   TJigsawProject2 *Project() const { return FProject.get(); }
@@ -305,8 +339,13 @@ private:
   bool Running() const;
   void SetSenderChecked(TObject *sender, bool checked, bool menuItemsOnly);
   void AddPopupAbout();
-  /// The extras of the popup menu: gathering the edge pieces and spreading pieces out.
+  /// The extras of the popup menu: gathering the edge pieces and spreading pieces out,
+  /// undo and redo.
   void AddPopupExtras();
+  /// The popup's Undo and Redo, greyed while there is nothing to take back or do again.
+  void AddPopupUndoRedo();
+  /// The extras' window-wide keys (they work whatever menus the window shows).
+  void CreateExtraActions();
   /// The window parts of a picture's preparation: popup, title, icon, menus, layout.
   /// False when the project holds no picture (the program then ends).
   bool PrepareWindow();
@@ -371,6 +410,15 @@ private:
   std::unique_ptr<TBannerLayout> FBanners;
   /// The shaped window's buttons, clock areas and dragging (window style 19).
   TSkinWindow FSkinWindow;
+  /// The game in progress kept for the next start; none for a project given to be
+  /// deleted (-T), which cannot be found again.
+  std::unique_ptr<TPzAutosave> FAutosave;
+  /// The game about to start is the one the autosave holds: it is not removed.
+  bool FKeepAutosave = false;
+  bool FAutosaveErrorTold = false;
+  bool FEndingBySignal = false;
+  QAction *FUndoAction = nullptr;
+  QAction *FRedoAction = nullptr;
 };
 
 /// The box text of a photo file that cannot be played.

@@ -102,6 +102,7 @@ void TfrmMain::AddPopupExtras() {
   };
   add("Gather edge pieces\tE", &TPzCustomJigsawApplication::GatherEdgePieces);
   add("Spread out pieces\tS", &TPzCustomJigsawApplication::SpreadPieces);
+  AddPopupUndoRedo();
 }
 
 void TfrmMain::BuildMenus() {

@@ -12,6 +12,7 @@
 #include "UfmHighScore.h"
 #include "uJigsawProject.h"
 #include "uLoadSave.h"
+#include "uPzAutosave.h"
 #include "uPuzzleExecutable.h"
 #include "uPzBmpCodec.h"
 #include "uPzGR32GraphicEngine.h"
@@ -131,15 +132,7 @@ void TfrmMain::tbxSaveClick() {
   if (!dialogs->SaveFileDialog("Save Jigsaw Data", kSavedGameFilter, fileName, filterIndex))
     return;
   TJigsawFile file;
-  file.Columns = board->Columns();
-  file.Rows = board->Rows();
-  file.Scale = 3.0f;
-  file.ElapsedTime = FApplication->Seconds();
-  file.PictureId = int32_t(FPictureID);
-  file.CreatorPath = HostServices().Shell->OwnExecutablePath();
-  file.SetPieces(&board->Pieces());
-  file.Level = FApplication->Level();
-  file.HelpCount = uint16_t(std::clamp<int32_t>(FApplication->SolvedCount(), 0, 0xFFFF));
+  FillSavedGame(file, *FApplication, FPictureID, HostServices().Shell->OwnExecutablePath());
   try {
     file.SaveToFile(fileName); // through a temporary file: an earlier save stays on failure
   } catch (const EFOpenError &) {
@@ -179,36 +172,36 @@ void TfrmMain::tbxOpenFromProjectClick() {
   }
 }
 
+bool TfrmMain::ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index) {
+  index = -1;
+  try {
+    saved.LoadFromFile(fileName);
+  } catch (const EJigsawFileError &) {
+    return false; // unreadable, foreign or of an unknown version
+  }
+  const auto &pictures = FProject->Pictures;
+  for (size_t i = 0; i < pictures.size() && index < 0; ++i)
+    if (IsPlayableID(pictures[i]->ID) && pictures[i]->ID == uint32_t(saved.PictureId))
+      index = int(i);
+  if (index < 0)
+    return false;
+  TBitmap32 picture;
+  try {
+    LoadJpeg(FProject->Pictures[size_t(index)]->Data.Bytes(), picture);
+    return SavedGridFits(saved, FApplication->Generator(), picture.Width(), picture.Height());
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 bool TfrmMain::LoadSavedGame(const std::string &fileName) {
   if (!FProject || !FApplication)
     return false;
   // Everything is checked before the running game is given up: a file that cannot be
   // continued leaves it as it was.
   TJigsawFile saved;
-  bool usable = true;
-  try {
-    saved.LoadFromFile(fileName);
-  } catch (const EJigsawFileError &) {
-    usable = false; // unreadable, foreign or of an unknown version
-  }
   int index = -1;
-  if (usable) {
-    const auto &pictures = FProject->Pictures;
-    for (size_t i = 0; i < pictures.size() && index < 0; ++i)
-      if (IsPlayableID(pictures[i]->ID) && pictures[i]->ID == uint32_t(saved.PictureId))
-        index = int(i);
-    usable = index >= 0;
-  }
-  if (usable) {
-    TBitmap32 picture;
-    try {
-      LoadJpeg(FProject->Pictures[size_t(index)]->Data.Bytes(), picture);
-      usable = SavedGridFits(saved, FApplication->Generator(), picture.Width(), picture.Height());
-    } catch (const std::exception &) {
-      usable = false;
-    }
-  }
-  if (!usable) {
+  if (!ReadSavedGame(fileName, saved, index)) {
     Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
     for (TPageWindow *page : findChildren<TPageWindow *>())
       if (page->isVisible()) {
@@ -230,15 +223,21 @@ bool TfrmMain::LoadSavedGame(const std::string &fileName) {
       Box("Unable to save game", windowTitle(), TMsgDlgType::mtError);
     }
   }
+  PlaySavedGame(saved, index, fileName);
+  return !FTerminated;
+}
 
+bool TfrmMain::PlaySavedGame(const TJigsawFile &saved, int index, const std::string &fileName) {
   hide();
   ResetGame();
   FPictureIndex = index;
+  bool restored = true;
   PrepareOrAbandon([&] {
     try {
       PreparePicture(true, &saved, index);
     } catch (const EJigsawFileError &) {
       // Pieces whose edges or turns the templates cannot make: the picture plays afresh.
+      restored = false;
       Box(UnableToLoadMessage(fileName), windowTitle(), TMsgDlgType::mtError);
       FApplication->Unprepare();
       PreparePicture(false, nullptr, index);
@@ -248,10 +247,11 @@ bool TfrmMain::LoadSavedGame(const std::string &fileName) {
   FApplication->SetSavedGame(nullptr);
   if (FTerminated)
     return false;
-  show();
+  if (!FHoldWindow)
+    show();
   if (FApplication->Board())
     FApplication->Start();
-  return true;
+  return restored;
 }
 
 // ---- the picture and puzzle executables ----

@@ -25,6 +25,7 @@
 #include "UfmWinner.h"
 #include "uHTML.h"
 #include "uErrorBox.h"
+#include "uPzAutosave.h"
 #include "uPzBGVFormPlayer.h"
 #include "uJigsawDataType.h"
 #include "uJigsawProject.h"
@@ -352,6 +353,8 @@ void TfrmMain::ChangeDifficulty() {
 void TfrmMain::ShowElapsedTime(TObject *) {
   if (FApplication->State() != kAppRunning)
     return;
+  if (FAutosave && FAutosave->CountSecond())
+    Autosave(false);
   const std::string text = FormatDuration(FApplication->Seconds());
   if (!FSkinWindow.TimerDisplays().empty() && !FImageBack->Picture().isNull()) {
     QImage background = FImageBack->Picture();
@@ -369,6 +372,8 @@ void TfrmMain::GameWon(TObject *) {
   // A finished game's clock stands still; the rest is done out of the board's mouse
   // handling.
   FApplication->SetFinished(true);
+  if (FAutosave)
+    FAutosave->Remove(); // a finished game is not offered again
   if (!FWinTimer->isActive())
     FWinTimer->start();
 }
@@ -513,6 +518,8 @@ void TfrmMain::ShowWinDialog(uint8_t level) {
 void TfrmMain::GameLost(TObject *) {
   // Out of the clock's tick, as a win is out of the board's mouse handling: the dialogs
   // below may start another game, which frees what the tick still runs in.
+  if (FAutosave)
+    FAutosave->Remove();
   if (!FLoseTimer->isActive())
     FLoseTimer->start();
 }

@@ -13,6 +13,7 @@
 #include "uPzGR32GraphicEngine.h"
 #include "uPzJigsawApplication.h"
 #include "uPzPhoto.h"
+#include "uPzAutosave.h"
 #include "ufrmMain.h"
 
 namespace {
@@ -85,6 +86,12 @@ bool TfrmMain::PlayPhoto(const std::string &fileName) {
   }
   BuildPictureList();
   FSequence = 0;
+  // The game given up is not offered again, and nothing is kept of the dropped picture's
+  // game: the next start cannot find the picture again.
+  if (FAutosave) {
+    FAutosave->Remove();
+    FAutosave.reset();
+  }
   NewGame();
   return true;
 }

@@ -41,6 +41,8 @@ class GameWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
+    // The desktop's own shell: the game in progress is kept in the test's folder.
+    qputenv("XDG_STATE_HOME", FDir.filePath("state").toUtf8());
     InstallQtHostServices();
     const std::string library = TemplateLibrary("pw_gamewindow_all.pzkt");
     TJigsawProject2 project(nullptr);

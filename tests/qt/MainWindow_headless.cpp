@@ -462,16 +462,17 @@ TEST_F(MainWindow, MenuBarAndPopupFollowTheProjectsMenuTree) {
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(Texts(options->actions()), QStringList({"Sound"})) << "children keep their parent's kind";
 
-  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
-            QStringList({"Solve", "-", "Guide", "-", "Gather edge pieces\tE", "Spread out pieces\tS", "-",
-                         "About Pieceworks"}));
+  // The project's items first, then the extras, then About.
+  const QStringList popup{"Solve", "-", "Guide", "-", "Gather edge pieces\tE", "Spread out pieces\tS", "-",
+                          "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "-", "About Pieceworks"};
+  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), popup);
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu());
 
   // Built again for the next picture: nothing doubles.
   form.BuildPopupMenu();
   form.BuildMenus();
   EXPECT_EQ(form.menuBar()->actions().size(), 5);
-  EXPECT_EQ(form.PopupMenu().Menu()->actions().size(), 8);
+  EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), popup);
 }
 
 TEST_F(MainWindow, TheAttachedPopupOpensWhereTheBoardAsksAndRunsItsCommands) {
@@ -499,9 +500,10 @@ TEST_F(MainWindow, APopupWithoutProjectItemsStillOpensWithTheExtrasAndAbout) {
   TfrmMain &form = StartWithMenu(std::move(menu));
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu()) << "the extras are reached by the popup";
   EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
-            QStringList({"Gather edge pieces\tE", "Spread out pieces\tS", "-", "About Pieceworks"}));
+            QStringList({"Gather edge pieces\tE", "Spread out pieces\tS", "-", "Undo\tCtrl+Z",
+                         "Redo\tCtrl+Shift+Z", "-", "About Pieceworks"}));
   Answered.clear();
-  form.PopupMenu().Items(3)->Action()->trigger();
+  form.PopupMenu().Items(form.PopupMenu().Count() - 1)->Action()->trigger();
   EXPECT_EQ(Answered, std::vector<std::string>{"About"});
 }
 
