@@ -383,6 +383,7 @@ void TfrmMain::ResetGame() {
   // The game given up for another is not offered again; the one coming is kept afresh.
   if (FAutosave && !FKeepAutosave)
     FAutosave->Remove();
+  FGamePlayed = false;
   if (FApplication)
     FApplication->Unprepare();
 }

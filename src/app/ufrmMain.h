@@ -415,6 +415,8 @@ private:
   std::unique_ptr<TPzAutosave> FAutosave;
   /// The game about to start is the one the autosave holds: it is not removed.
   bool FKeepAutosave = false;
+  /// The game has run for a second: a game nobody has played yet is not kept.
+  bool FGamePlayed = false;
   bool FAutosaveErrorTold = false;
   bool FEndingBySignal = false;
   QAction *FUndoAction = nullptr;

@@ -48,6 +48,9 @@ bool TfrmMain::CanAutosave() const {
     return false;
   if (FApplication->Finished() || board->Won() || board->Lost())
     return false;
+  // A game not yet played (its clock has not run, no move made) is no game to go back to.
+  if (!FGamePlayed && !board->History().CanUndo() && !board->History().CanRedo())
+    return false;
   // A saved game names its picture by identifier: only a picture of the project can be
   // found again.
   for (const auto &picture : FProject->Pictures)

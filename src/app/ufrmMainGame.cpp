@@ -353,6 +353,7 @@ void TfrmMain::ChangeDifficulty() {
 void TfrmMain::ShowElapsedTime(TObject *) {
   if (FApplication->State() != kAppRunning)
     return;
+  FGamePlayed = true;
   if (FAutosave && FAutosave->CountSecond())
     Autosave(false);
   const std::string text = FormatDuration(FApplication->Seconds());

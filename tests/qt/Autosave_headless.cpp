@@ -85,9 +85,9 @@ TEST_F(Autosave, TheGameIsKeptAfterThirtySecondsOfPlayWhenItPausesAndWhenTheProg
     std::function<void()> Trigger;
   };
   const TCase cases[] = {
-      {"thirty seconds of play", TPzAutosave::kIntervalSeconds,
+      {"thirty seconds of play", TPzAutosave::kIntervalSeconds - 1,
        [&] {
-         for (int s = 1; s < TPzAutosave::kIntervalSeconds; ++s)
+         for (int s = 2; s < TPzAutosave::kIntervalSeconds; ++s)
            FForm->Application().ClockTick();
          Flush();
          EXPECT_FALSE(fs::exists(AutosavePath())) << "not before thirty seconds";
@@ -103,7 +103,11 @@ TEST_F(Autosave, TheGameIsKeptAfterThirtySecondsOfPlayWhenItPausesAndWhenTheProg
     ASSERT_NE(form.AutosaveFile(), nullptr);
     const std::string path = AutosavePath();
     EXPECT_EQ(fs::path(path).parent_path(), fs::path(Path("state/pieceworks")));
-    EXPECT_FALSE(fs::exists(path)) << "nothing kept of a game just started";
+    form.Application().Pause();
+    form.Application().Resume();
+    Flush();
+    EXPECT_FALSE(fs::exists(path)) << "nothing kept of a game not yet played";
+    form.Application().ClockTick(); // the first second of play
     Place(0, 0, 13, 17);
     form.Application().SetSeconds(42);
     const TJigsawArrayData records = Records(Board());
@@ -126,6 +130,7 @@ TEST_F(Autosave, TheNextStartOffersTheGameLeftYesContinuesItAndNoForgetsIt) {
   for (const TModalResult answer : {TModalResult::mrYes, TModalResult::mrNo}) {
     SCOPED_TRACE(answer == TModalResult::mrYes ? "Yes" : "No");
     Start(*project);
+    FForm->Application().ClockTick();
     Place(1, 0, 21, 23);
     FForm->Application().SetSeconds(3723);
     FForm->Application().SetSolvedCount(2);
@@ -165,17 +170,15 @@ TEST_F(Autosave, AGameThatEndsOrIsReplacedIsNotOfferedAgain) {
     const char *Name;
     bool CountDown;
     std::function<void(TfrmMain &)> End;
-    bool KeptAtTheEnd; ///< the game then on is kept when the program ends
   };
   const TCase cases[] = {
-      {"won", false, [](TfrmMain &form) { form.GameWon(nullptr); }, false},
+      {"won", false, [](TfrmMain &form) { form.GameWon(nullptr); }},
       {"lost: the count-down ran out", true,
        [](TfrmMain &form) {
          form.Application().SetSeconds(1);
          form.Application().ClockTick();
-       },
-       false},
-      {"a new game", false, [](TfrmMain &form) { form.NewGame(); }, true},
+       }},
+      {"a new game (not yet played)", false, [](TfrmMain &form) { form.NewGame(); }},
   };
   for (const TCase &k : cases) {
     SCOPED_TRACE(k.Name);
@@ -184,6 +187,7 @@ TEST_F(Autosave, AGameThatEndsOrIsReplacedIsNotOfferedAgain) {
     project->TimeLimit = 600;
     TfrmMain &form = Start(*project);
     const std::string path = AutosavePath();
+    form.Application().ClockTick();
     form.Application().Pause();
     form.Application().Resume();
     Flush();
@@ -192,7 +196,7 @@ TEST_F(Autosave, AGameThatEndsOrIsReplacedIsNotOfferedAgain) {
     Flush();
     EXPECT_FALSE(fs::exists(path));
     FForm.reset();
-    EXPECT_EQ(fs::exists(path), k.KeptAtTheEnd);
+    EXPECT_FALSE(fs::exists(path)) << "nor is it kept when the program ends";
     fs::remove_all(Path("state"));
   }
 }
@@ -201,7 +205,7 @@ TEST_F(Autosave, AnAutosaveThatCannotBeContinuedIsSetAsideAndTheStartGoesOn) {
   auto project = Project();
   Start(*project);
   const std::string path = AutosavePath();
-  FForm->Application().Pause();
+  FForm->Application().ClockTick();
   FForm.reset();
   const Bytes good = ReadAll(path);
   ASSERT_FALSE(good.empty());
