@@ -293,6 +293,7 @@ void TfrmMain::LocateProject() {
     }
     BuildPictureList();
     // The same puzzle is this executable with this project and, when one plays, this photo.
+    FPhotoPuzzle = photo.has_value();
     SetUpAutosave(HostServices().Shell->OwnExecutablePath(), projectBlock.Bytes(),
                   photo ? std::span<const uint8_t>(*photo) : std::span<const uint8_t>(extraBlock.Bytes()));
     return;
@@ -323,6 +324,7 @@ void TfrmMain::LocateProject() {
     FEmbedded = false;
     BuildPictureList();
     // The built-in defaults around this photo: the same puzzle is the same photo file.
+    FPhotoPuzzle = true;
     SetUpAutosave(fileName, *photo);
     return;
   }

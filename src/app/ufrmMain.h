@@ -253,7 +253,9 @@ public:
   bool LoadSavedGame(const std::string &fileName);
   /// Reads a saved game and finds its picture (index into Pictures); false when the file
   /// cannot be read or its grid is not the one the picture is cut into at its level.
-  bool ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index);
+  /// onlyPicture: the project's only playable picture is the saved game's, whatever its
+  /// identifier (a photo gets a new one each time it is made a project's picture).
+  bool ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index, bool onlyPicture = false);
   /// Replaces the running game by the saved one; false when its pieces could not be made
   /// and the picture plays afresh instead.
   bool PlaySavedGame(const TJigsawFile &saved, int index, const std::string &fileName);
@@ -417,6 +419,8 @@ private:
   bool FKeepAutosave = false;
   /// The game has run for a second: a game nobody has played yet is not kept.
   bool FGamePlayed = false;
+  /// The autosave's puzzle is a photo from the command line, the only playable picture.
+  bool FPhotoPuzzle = false;
   bool FAutosaveErrorTold = false;
   bool FEndingBySignal = false;
   QAction *FUndoAction = nullptr;

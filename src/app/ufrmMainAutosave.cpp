@@ -88,7 +88,7 @@ bool TfrmMain::OfferLeftGame() {
   const std::string caption = windowTitle().toStdString();
   TJigsawFile saved;
   int index = -1;
-  if (!ReadSavedGame(fileName, saved, index)) {
+  if (!ReadSavedGame(fileName, saved, index, FPhotoPuzzle)) {
     // Kept for whoever wants to look at it; the start goes on with a new game.
     const std::string aside = FAutosave->SetAside();
     std::string text = "The game you left cannot be continued.";

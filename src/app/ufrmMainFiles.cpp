@@ -172,7 +172,7 @@ void TfrmMain::tbxOpenFromProjectClick() {
   }
 }
 
-bool TfrmMain::ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index) {
+bool TfrmMain::ReadSavedGame(const std::string &fileName, TJigsawFile &saved, int &index, bool onlyPicture) {
   index = -1;
   try {
     saved.LoadFromFile(fileName);
@@ -180,6 +180,8 @@ bool TfrmMain::ReadSavedGame(const std::string &fileName, TJigsawFile &saved, in
     return false; // unreadable, foreign or of an unknown version
   }
   const auto &pictures = FProject->Pictures;
+  if (onlyPicture && FPlayable.size() == 1)
+    saved.PictureId = int32_t(FPlayable[0]->ID);
   for (size_t i = 0; i < pictures.size() && index < 0; ++i)
     if (IsPlayableID(pictures[i]->ID) && pictures[i]->ID == uint32_t(saved.PictureId))
       index = int(i);

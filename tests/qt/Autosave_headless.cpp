@@ -51,18 +51,27 @@ protected:
     FShell.State = Path("state");
   }
 
+  /// A picture of colour ramps, as a JPEG file's bytes.
+  static Bytes PictureJpeg() {
+    TBitmap32 bitmap(240, 180);
+    for (int y = 0; y < 180; ++y)
+      for (int x = 0; x < 240; ++x)
+        bitmap.SetPixel(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x40u);
+    return SaveJpeg(bitmap, 85);
+  }
   /// A project of one picture, "Lighthouse" (ID 7), cut into a few pieces.
   std::unique_ptr<TJigsawProject2> Project(uint16_t windowStyle = 0) {
     auto project = NewProject();
     TBMPData *picture = project->AddPicture(false, 7);
     picture->Name = "Lighthouse";
-    TBitmap32 bitmap(240, 180);
-    for (int y = 0; y < 180; ++y)
-      for (int x = 0; x < 240; ++x)
-        bitmap.SetPixel(x, y, 0xFF000000u | uint32_t(x) << 16 | uint32_t(y) << 8 | 0x40u);
-    picture->Data.Bytes() = SaveJpeg(bitmap, 85);
+    picture->Data.Bytes() = PictureJpeg();
     project->WindowStyle = windowStyle;
     return project;
+  }
+  TfrmMain &StartWith(const QStringList &arguments) {
+    FForm = std::make_unique<TfrmMain>(arguments);
+    FForm->FormCreate();
+    return *FForm;
   }
   TPzJigsawBoard &Board() { return *FForm->Application().Board(); }
   /// Moves piece (c, r) as a drag would, so that the layout differs from any scatter.
@@ -251,6 +260,37 @@ TEST_F(Autosave, NothingIsKeptOfAProjectHandedOverToBeDeleted) {
   EXPECT_EQ(FForm->AutosaveFile(), nullptr);
   FForm.reset();
   EXPECT_FALSE(fs::exists(Path("state")));
+}
+
+TEST_F(Autosave, APictureFromTheCommandLineIsPartOfThePuzzleADroppedOneIsNot) {
+  // The built-in defaults take their piece templates from beside the program.
+  fs::copy_file(Library(), Path(kTemplateLibraryName));
+  WriteAll(Path("harbour.jpg"), PictureJpeg());
+  const QStringList withPicture{QString::fromStdString(Path("harbour.jpg"))};
+  StartWith(withPicture);
+  ASSERT_NE(FForm->AutosaveFile(), nullptr);
+  const std::string path = AutosavePath();
+  EXPECT_EQ(fs::path(path).filename().string().rfind("harbour-", 0), 0u) << path;
+  FForm->Application().ClockTick();
+  Place(0, 0, 11, 12);
+  const TJigsawArrayData left = Records(Board());
+  FForm.reset();
+  ASSERT_TRUE(fs::exists(path));
+
+  FDialogs.Messages.clear();
+  StartWith(withPicture);
+  ASSERT_EQ(FDialogs.Messages.size(), 1u);
+  EXPECT_EQ(FDialogs.Messages[0].rfind("Resume the game you left?\n\nharbour, ", 0), 0u) << FDialogs.Messages[0];
+  EXPECT_EQ(Records(Board()), left);
+
+  // A picture dropped on the window: the game given up is not offered again, and the
+  // next start could not find the dropped picture, so nothing of its game is kept.
+  ASSERT_TRUE(FForm->PlayPhoto(Path("harbour.jpg")));
+  EXPECT_EQ(FForm->AutosaveFile(), nullptr);
+  EXPECT_FALSE(fs::exists(path));
+  FForm->Application().ClockTick();
+  FForm.reset();
+  EXPECT_TRUE(fs::is_empty(Path("state/pieceworks")));
 }
 
 // ---- undo and redo ----

@@ -181,9 +181,11 @@ protected:
   static TShiftState HostShift(uint8_t shift);
   /// A move of the player starts: the pieces as it finds them are kept (once per move).
   void BeginMove();
-  /// The move ends when nothing is held or turning any more: what it changed becomes a
-  /// step of the history.
+  /// The move ends when nothing is held, turning or moving by itself any more: what it
+  /// changed becomes a step of the history.
   void CommitMove();
+  /// Nothing held, turning or moving by itself.
+  bool Settled() const;
   bool ReadyForHistory() const;
 
   TPieces FPieces;

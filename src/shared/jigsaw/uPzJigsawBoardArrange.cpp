@@ -133,6 +133,9 @@ void TPzCustomJigsawBoard::MovePieces(std::span<const std::pair<TPiece *, TPoint
   }
   if (!any)
     return;
+  // The arrangement is a move of the player, taken back as a whole: the pieces are kept
+  // as they lie, before the first step sends them on their way.
+  BeginMove();
   TPzThreadTimer &timer = Timer();
   timer.OnTimer = [this](TPzCustomThreadTimer &) { ArrangeStep(); };
   timer.SetInterval(10);
@@ -152,7 +155,10 @@ void TPzCustomJigsawBoard::ArrangeStep() {
       else
         moving = true;
     }
-  if (!moving && FTimer)
-    FTimer->SetEnabled(false);
+  if (!moving) {
+    if (FTimer)
+      FTimer->SetEnabled(false);
+    CommitMove();
+  }
   Invalidate();
 }

@@ -8,7 +8,7 @@ void TPzCustomJigsawBoard::BeginMove() {
 }
 
 void TPzCustomJigsawBoard::CommitMove() {
-  if (FMoveStart.Empty() || GroupCount() > 0 || RotatingCount() > 0)
+  if (FMoveStart.Empty() || !Settled())
     return;
   TPzMoveStep step = FMoveStart.StepTo(FPieces, FZOrder);
   FMoveStart.Clear();
@@ -16,15 +16,17 @@ void TPzCustomJigsawBoard::CommitMove() {
     FHistory.Push(std::move(step));
 }
 
-bool TPzCustomJigsawBoard::ReadyForHistory() const {
-  if (State() != kLayerRunning || FWon || FLost)
-    return false;
+bool TPzCustomJigsawBoard::Settled() const {
   // One look at every piece: nothing held, turning or moving by itself.
   for (const auto &row : FPieces)
     for (const TPiece &p : row)
       if (p.InGroup || p.Rotating || p.AutoMoving)
         return false;
   return true;
+}
+
+bool TPzCustomJigsawBoard::ReadyForHistory() const {
+  return State() == kLayerRunning && !FWon && !FLost && Settled();
 }
 
 bool TPzCustomJigsawBoard::Undo() {

@@ -1,5 +1,5 @@
-// Undo and redo of the player's moves on a real board: drops, turns, snaps, and where the
-// history ends (solving help, a new game, a win).
+// Undo and redo of the player's moves on a real board: drops, turns, snaps, the finding
+// helpers' arrangements, and where the history ends (solving help, a new game, a win).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -39,6 +39,16 @@ TEST_F(BoardTest, UndoTakesBackEachKindOfMoveAndRedoDoesItAgain) {
          ASSERT_TRUE(RunUntil([&] { return Board->RotatingCount() == 0; }));
        }},
       {"a drop that snapped", [this] { DropNear(1, 0, 0, 0, 3, -2); }},
+      {"the loose pieces spread out (animated)",
+       [this] {
+         Board->SpreadPieces();
+         ASSERT_TRUE(RunUntil([&] { return Board->AutoMovingCount() == 0; }));
+       }},
+      {"the edge pieces gathered (animated)",
+       [this] {
+         Board->GatherEdgePieces();
+         ASSERT_TRUE(RunUntil([&] { return Board->AutoMovingCount() == 0; }));
+       }},
       {"a piece carried in click-to-carry mode",
        [this] {
          Board->DragMode = false;
