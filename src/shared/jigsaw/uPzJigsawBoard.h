@@ -134,6 +134,8 @@ public:
   void RotationStepTick(bool final);
   /// One step of the automatic moves.
   void AutoMoveStep();
+  /// Moves a piece of an automatic move one step toward its target; true when it is there.
+  bool StepTowardTarget(TPiece &piece) const;
   /// The piece hit at (x, y), or null.
   TPiece *PieceAt(int x, int y);
 

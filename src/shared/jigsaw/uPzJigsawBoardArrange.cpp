@@ -148,9 +148,7 @@ void TPzCustomJigsawBoard::ArrangeStep() {
     for (TPiece &p : row) {
       if (!p.AutoMoving)
         continue;
-      p.X = StepToward(p.X, p.TargetX, SolveStep);
-      p.Y = StepToward(p.Y, p.TargetY, SolveStep);
-      if (p.X == p.TargetX && p.Y == p.TargetY)
+      if (StepTowardTarget(p))
         p.AutoMoving = 0;
       else
         moving = true;

@@ -82,6 +82,12 @@ void TPzCustomJigsawBoard::SolveAllPieces(uint8_t confirm) {
   timer.SetEnabled(true);
 }
 
+bool TPzCustomJigsawBoard::StepTowardTarget(TPiece &piece) const {
+  piece.X = StepToward(piece.X, piece.TargetX, SolveStep);
+  piece.Y = StepToward(piece.Y, piece.TargetY, SolveStep);
+  return piece.X == piece.TargetX && piece.Y == piece.TargetY;
+}
+
 void TPzCustomJigsawBoard::AutoMoveStep() {
   if (AutoMovingCount() == 0)
     return;
@@ -89,8 +95,7 @@ void TPzCustomJigsawBoard::AutoMoveStep() {
     for (TPiece &p : row) {
       if (!p.AutoMoving)
         continue;
-      p.X = StepToward(p.X, p.TargetX, SolveStep);
-      p.Y = StepToward(p.Y, p.TargetY, SolveStep);
+      const bool arrived = StepTowardTarget(p);
       TPoint target;
       if (FindSnap(p, target)) {
         p.AutoMoving = 0;
@@ -98,7 +103,7 @@ void TPzCustomJigsawBoard::AutoMoveStep() {
         p.Y = p.TargetY;
         if (AutoMovingCount() == 0)
           Notify(kBoardNotify, kBoardSnap);
-      } else if (p.X == p.TargetX && p.Y == p.TargetY) {
+      } else if (arrived) {
         p.AutoMoving = 0;
         p.Joined = 1;
         Normalize();
