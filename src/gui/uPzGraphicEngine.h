@@ -72,6 +72,10 @@ public:
   IPaintBoxHost *Control() const { return FControl; }
   IPopupMenu *PopupMenu() const { return FPopupMenu; }
   TBitmap32 &OwnBitmap() { return *FOwnBitmap; }
+  /// Device pixels of the buffer to one logical pixel of the game GUI (the screen's
+  /// pixel ratio); 1 unless the host sets another.
+  double PixelRatio() const { return FPixelRatio; }
+  virtual void SetPixelRatio(double ratio) { FPixelRatio = ratio > 0 ? ratio : 1; }
   int UpdateCount() const { return FUpdateCount; }
 
 protected:
@@ -81,6 +85,7 @@ private:
   IPopupMenu *FPopupMenu = nullptr;
   std::unique_ptr<TBitmap32> FOwnBitmap;
   int FUpdateCount = 0;
+  double FPixelRatio = 1;
 };
 
 /// The single graphic engine of the program.

@@ -1,6 +1,7 @@
 #include "uPzJigsawBoard.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -38,7 +39,17 @@ void TPzCustomJigsawBoard::InitObject() {
   MouseOptions = 3;
 }
 
-void TPzCustomJigsawBoard::DoResize() { TPzAppControlLayerItem::DoResize(); }
+void TPzCustomJigsawBoard::DoResize() {
+  TPzAppControlLayerItem::DoResize();
+  SyncView();
+}
+
+void TPzCustomJigsawBoard::SyncView() {
+  const double ratio = GraphicEngine().PixelRatio();
+  if (FView.Ratio() != ratio || FView.DeviceWidth() != int(std::lround(Width() * ratio)) ||
+      FView.DeviceHeight() != int(std::lround(Height() * ratio)))
+    FView.SetArea(Width(), Height(), ratio);
+}
 
 TPzThreadTimer &TPzCustomJigsawBoard::Timer() {
   // Made on first use, so a board that never animates needs no main-thread service.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "uPzAppControlLayer.h"
+#include "uPzBoardView.h"
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzMoveHistory.h"
@@ -170,6 +171,13 @@ public:
   void ClearHistory();
   const TPzMoveHistory &History() const { return FHistory; }
 
+  // ---- the view: pixel ratio, zoom and pan ----
+  /// How the table of pieces is shown in the board's area.
+  TPzBoardView &View() { return FView; }
+  const TPzBoardView &View() const { return FView; }
+  /// Gives the view the board's size and the graphic engine's pixel ratio.
+  void SyncView();
+
 protected:
   template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);
   void Notify(int32_t wParam, int32_t lParam);
@@ -211,6 +219,7 @@ protected:
   TPzMoveHistory FHistory;
   /// The pieces as the move under way found them; empty between moves.
   TPzBoardSnapshot FMoveStart;
+  TPzBoardView FView;
 };
 
 /// The board as the jigsaw application uses it.
