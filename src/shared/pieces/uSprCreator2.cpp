@@ -1,6 +1,7 @@
 #include "uSprCreator2.h"
 
 #include "uLoadSave.h"
+#include "uPzHugeGrid.h"
 #include "uPzPieceDraw.h"
 #include "uPzQuarterTurn.h"
 #include "uPzRandom.h"
@@ -45,7 +46,10 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
     generator.Picture = picture;
   generator.EdgeShade = settings.EdgeShade;
   generator.SetLevel(settings.Level);
-  generator.FitGrid();
+  if (settings.Huge)
+    FitHugeGrid(generator, *settings.Huge);
+  else
+    generator.FitGrid();
   // The pieces are cut from the grid picture: a picture lent for the fit is not kept.
   if (lent)
     generator.Picture.Delete();

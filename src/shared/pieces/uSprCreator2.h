@@ -12,6 +12,7 @@
 #include "uRLE.h"
 
 class TJigsawFile;
+struct TPzHugeChoice;
 
 /// Called after every piece with the pieces done and the total.
 using TPieceProgressEvent = std::function<void(void *sender, int done, int total)>;
@@ -23,6 +24,9 @@ struct TPieceBuildSettings {
   uint8_t Level = 0;
   uint8_t EdgeShade = 0;   ///< template shading and shadow grey
   const TJigsawFile *SavedGame = nullptr; ///< pieces come from its records when set
+  /// A choice beyond the six levels: the grid is the choice's, cut from the picture at
+  /// its full resolution, instead of the level's (not owned).
+  const TPzHugeChoice *Huge = nullptr;
   void *Sender = nullptr;
   TPieceProgressEvent OnProgress;
 };
