@@ -248,6 +248,14 @@ void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp, int atLeast) {
 
 void LoadJpeg(TStream &stream, TBitmap32 &bmp) { LoadJpeg(ReadRestOfStream(stream), bmp); }
 
+TSize JpegSize(std::span<const uint8_t> bytes) {
+  TJpegDecoder d;
+  if (!ReadHeader(d, bytes))
+    throw JpegError(d.Err);
+  CheckPictureSize(d.Info.image_width, d.Info.image_height);
+  return {int(d.Info.image_width), int(d.Info.image_height)};
+}
+
 std::vector<uint8_t> SaveJpeg(const TBitmap32 &bmp, int quality) {
   if (bmp.Empty())
     throw EInvalidGraphic("Cannot save an empty picture as JPEG");

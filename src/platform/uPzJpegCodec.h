@@ -18,6 +18,9 @@ void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp);
 void LoadJpeg(std::span<const uint8_t> bytes, TBitmap32 &bmp, int atLeast);
 /// Reads from the stream's position to its end.
 void LoadJpeg(TStream &stream, TBitmap32 &bmp);
+/// The picture's size as stored, read from the header alone. Raises EInvalidGraphic as
+/// LoadJpeg does for a header it cannot read or a size beyond kMaxPicturePixels.
+TSize JpegSize(std::span<const uint8_t> bytes);
 
 /// Encodes the colour of the pixels (alpha is ignored) as a YCbCr JPEG; quality is
 /// clamped to 1..100. Raises EInvalidGraphic for an empty bitmap.

@@ -102,3 +102,15 @@ TBitmap32 LoadPhoto(std::span<const uint8_t> bytes, int maxSide) {
   OverWhite(picture);
   return FitPicture(std::move(picture), maxSide);
 }
+
+TSize PhotoSize(std::span<const uint8_t> bytes) {
+  if (DetectPictureFormat(bytes) != TPictureFormat::pfJpeg) {
+    const TBitmap32 picture = LoadPhoto(bytes, 0);
+    return {picture.Width(), picture.Height()};
+  }
+  const TSize stored = JpegSize(bytes);
+  if (stored.cx <= 0 || stored.cy <= 0)
+    throw EInvalidGraphic("The picture is empty");
+  // Orientations 5 to 8 turn the picture by a quarter.
+  return JpegOrientation(bytes) >= 5 ? TSize{stored.cy, stored.cx} : stored;
+}

@@ -39,3 +39,8 @@ TBitmap32 FitPicture(TBitmap32 picture, int maxSide);
 /// never needs its full size in memory. Raises EInvalidGraphic for any other file and
 /// for one that does not decode.
 TBitmap32 LoadPhoto(std::span<const uint8_t> bytes, int maxSide);
+
+/// The size of the photo at full resolution as LoadPhoto(bytes, 0) gives it (upright):
+/// a JPEG's from its header, another kind's by decoding it. Raises EInvalidGraphic as
+/// LoadPhoto does.
+TSize PhotoSize(std::span<const uint8_t> bytes);

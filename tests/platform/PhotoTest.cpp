@@ -219,3 +219,26 @@ TEST(Photo, APhotoFileIsReadWholeAnythingElseNot) {
   EXPECT_THROW(ReadPhotoFile(huge), EInvalidGraphic);
   std::filesystem::remove_all(dir);
 }
+
+// The full size a larger puzzle is cut at, known before the photo is decoded again.
+TEST(Photo, TheFullSizeIsThatOfTheUprightPhoto) {
+  const TBitmap32 stored = Corners(120, 80);
+  const struct {
+    const char *Name;
+    Bytes Data;
+    TSize Size;
+  } cases[] = {{"JPEG as stored", SaveJpeg(stored), {120, 80}},
+               {"JPEG upside down", JpegWith(stored, ExifApp1(3, false)), {120, 80}},
+               {"JPEG turned left", JpegWith(stored, ExifApp1(6, false)), {80, 120}},
+               {"JPEG mirrored and turned", JpegWith(stored, ExifApp1(5, true)), {80, 120}},
+               {"JPEG turned right", JpegWith(stored, ExifApp1(8, true)), {80, 120}},
+               {"BMP", SaveBmp(stored, 24), {120, 80}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(PhotoSize(c.Data), c.Size);
+    const TBitmap32 full = LoadPhoto(c.Data, 0);
+    EXPECT_EQ(PhotoSize(c.Data), (TSize{full.Width(), full.Height()}));
+  }
+  EXPECT_THROW(PhotoSize(Bytes{'a', 'b', 'c'}), EInvalidGraphic);
+  EXPECT_THROW(PhotoSize(Bytes{0xFF, 0xD8, 0xFF}), EInvalidGraphic);
+}
