@@ -42,7 +42,10 @@ void TBitmap32::SetSize(int width, int height) {
     throw EInvalidGraphic("Bitmap too large");
   FWidth = width;
   FHeight = height;
-  FBits.assign(size_t(width) * size_t(height), 0);
+  if (width == 0)
+    std::vector<TColor32>().swap(FBits); // an emptied bitmap gives its memory back
+  else
+    FBits.assign(size_t(width) * size_t(height), 0);
   ClipRect = BoundsRect();
   Changed();
 }

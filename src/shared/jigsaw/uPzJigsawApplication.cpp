@@ -171,7 +171,24 @@ void TPzCustomJigsawApplication::CreatePieces() {
       ProgressStep(std::to_string(done) + " " + of + " " + std::to_string(total),
                    RoundHalfEven(double(done) / double(total) * 100.0));
     };
-    FPieces = BuildPieceGrid(*FGenerator, *FRLE, *FPictureBitmap, settings);
+    if (FHuge) {
+      // Scattered over the whole table; the full picture is the generator's only for the
+      // cut, so no copy of it is made and none is kept.
+      settings.Area = {0, 0, FHuge->TableWidth(), FHuge->TableHeight()};
+      settings.Huge = &*FHuge;
+      if (FHugePicture.Empty())
+        FGenerator->Picture = *FPictureBitmap;
+      else
+        FGenerator->Picture = std::move(FHugePicture);
+      FHugePicture.Delete();
+      struct TLetGo {
+        TBitmap32 &Picture;
+        ~TLetGo() { Picture.Delete(); }
+      } letGo{FGenerator->Picture};
+      FPieces = BuildPieceGrid(*FGenerator, *FRLE, FGenerator->Picture, settings);
+    } else {
+      FPieces = BuildPieceGrid(*FGenerator, *FRLE, *FPictureBitmap, settings);
+    }
   } catch (...) {
     ProgressEnd(finish);
     throw;
@@ -290,6 +307,8 @@ void TPzCustomJigsawApplication::Unprepare() {
   TPzCustomGamesApplication::Unprepare();
   Stop();
   FPictureBitmap->SetSize(0, 0);
+  FHuge.reset();
+  FHugePicture.Delete();
   FPlayRect = {};
   FRestoring = false;
   FCountDown = false;
@@ -312,6 +331,12 @@ void TPzCustomJigsawApplication::Unprepare() {
 }
 
 // ---- the game ----
+
+void TPzCustomJigsawApplication::SetHuge(const TPzHugeChoice &choice, TBitmap32 &&fullPicture) {
+  FHuge = choice;
+  FHugePicture = std::move(fullPicture);
+  fullPicture.Delete();
+}
 
 void TPzCustomJigsawApplication::RestoreFrom(const TJigsawFile &savedGame) {
   FRestoring = true;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,6 +10,7 @@
 #include "uPzColors.h"
 #include "uPzGamesApplication.h"
 #include "uPzGeometry.h"
+#include "uPzHugeGrid.h"
 #include "uPzJigsawTypes.h"
 
 class TJigsawFile;
@@ -104,6 +106,13 @@ public:
   void SetPictureName(const std::string &name) { FPictureName = name; }
   uint8_t Level() const { return FLevel; }
   void SetLevel(uint8_t level) { FLevel = level; }
+  /// Makes the next Prepare cut a choice beyond the six levels: the choice's grid from
+  /// fullPicture, the picture at its full resolution (empty: the picture itself is), which
+  /// is let go once the pieces are cut; the pieces lie on a table larger than the board,
+  /// fitted into view. The picture stays what the preview and the guide show. Until
+  /// Unprepare.
+  void SetHuge(const TPzHugeChoice &choice, TBitmap32 &&fullPicture);
+  const std::optional<TPzHugeChoice> &Huge() const { return FHuge; }
   /// Left, top, right, bottom of the board in the client area; all zero for the whole.
   TRect PlayRect() const { return FPlayRect; }
   void SetPlayRect(const TRect &rect) { FPlayRect = rect; }
@@ -171,6 +180,8 @@ protected:
   std::unique_ptr<TBitmap32> FPictureBitmap;
   TRect FPlayRect;
   uint8_t FLevel = 0;
+  std::optional<TPzHugeChoice> FHuge;
+  TBitmap32 FHugePicture;
   bool FRestoring = false;
   TPieces FPieces;
   bool FNoRotation = true;

@@ -1,5 +1,7 @@
 // The layers of the playing surface: wallpaper or grey background, guide image, board.
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "uJigsawProject.h"
@@ -10,6 +12,7 @@
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
 #include "uPzPieceworks.h"
+#include "uPzResample.h"
 
 namespace {
 constexpr TColor32 kBackgroundGrey = Color32(127, 127, 127);
@@ -66,12 +69,26 @@ void TPzCustomJigsawApplication::BuildGuide() {
     FGuide->BringToFront();
   }
   const TBitmap32 &grid = FGenerator->GridPicture;
-  FGuide->SetSize(grid.Width(), grid.Height());
+  // The guide of a puzzle cut at full resolution shows the picture at the size a level's
+  // grid has, which fits the screen: the whole grid, since its pieces fill it.
+  TBitmap32 shrunk;
+  if (FHuge && !grid.Empty()) {
+    const double f = std::min({1.0, double(FGenerator->MaxWidth) / grid.Width(),
+                               double(FGenerator->MaxHeight) / grid.Height()});
+    shrunk.SetSize(std::max(1, int(std::lround(grid.Width() * f))), std::max(1, int(std::lround(grid.Height() * f))));
+    TBitmap32 &source = FGenerator->GridPicture;
+    const TResamplerKind oldResampler = source.Resampler;
+    source.Resampler = TResamplerKind::rkLinear;
+    StretchDraw(shrunk, shrunk.BoundsRect(), source.BoundsRect(), source);
+    source.Resampler = oldResampler;
+  }
+  const TBitmap32 &shown = FHuge ? shrunk : grid;
+  FGuide->SetSize(shown.Width(), shown.Height());
   FGuide->SetAlpha(FGuideAlpha);
   TBitmap32 &target = *FGuide->Bitmap();
   target.Clear(0);
 
-  TBitmap32 filtered = grid;
+  TBitmap32 filtered = shown;
   if (FGuideMode == kGuideFlat) {
     filtered.Clear(Color32(FGuideColor));
   } else if (FGuideMode == kGuideGrey) {
@@ -85,6 +102,10 @@ void TPzCustomJigsawApplication::BuildGuide() {
       }
   }
 
+  if (FHuge) {
+    target.Assign(filtered);
+    return;
+  }
   TBitmap32 work;
   for (const TPzPuzzlePieceItem &item : FGenerator->Items) {
     FGenerator->RenderPiece(filtered, work, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
@@ -101,6 +122,11 @@ void TPzCustomJigsawApplication::CreateBoard() {
   FBoard->LoadPieces(std::move(FPieces), columns, rows);
   FBoard->SetSize(FPlayRect.Right - FPlayRect.Left, FPlayRect.Bottom - FPlayRect.Top);
   FBoard->MoveTo(FPlayRect.Left, FPlayRect.Top);
+  if (FHuge) {
+    // The table is larger than the board: it starts fitted into view.
+    FBoard->View().SetTable(FHuge->TableWidth(), FHuge->TableHeight());
+    FBoard->View().Reset();
+  }
   FBoard->Project = FJigsawProject;
   FBoard->EdgeShade = FJigsawProject ? FJigsawProject->ShadeLevel : FGenerator->EdgeShade;
   FBoard->CellWidth = columns > 0 ? FGenerator->GridWidth() / columns : 0;

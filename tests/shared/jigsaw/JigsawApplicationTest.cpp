@@ -17,10 +17,12 @@
 #include "uPzGUIInput.h"
 #include "uPzGUIShapeControl.h"
 #include "uPzJigsawApplication.h"
+#include "uPzAutosave.h"
 #include "uPzJigsawBoard.h"
 #include "uPzJpegCodec.h"
 #include "uPzPieceworks.h"
 #include "uPzRandom.h"
+#include "uPzStreams.h"
 #include "uPzThreadTimer.h"
 
 using namespace jigsaw_test;
@@ -602,3 +604,88 @@ TEST_F(JigsawApplicationTest, TheProjectSwitchesSoundOffForTheGame) {
 }
 
 } // namespace
+
+// ---- puzzles beyond the six levels ----
+
+// 30 x 20 cells of 20 pixels: a 600 x 400 grid on a 960 x 640 table, more than the
+// 400 x 300 board shows.
+TEST_F(JigsawApplicationTest, AHugeChoiceIsCutFromTheFullPictureOntoATableFittedIntoView) {
+  const TPzHugeChoice choice{600, 0, 30, 20, 20, 20, 25.0};
+  App->SetProject(Project.get());
+  App->SetPicture(RampPicture(120, 80)); // what the preview shows
+  App->SetLevel(5);
+  App->Generator().MaxWidth = 300;
+  App->Generator().MaxHeight = 300;
+  App->SetHuge(choice, RampPicture(750, 500));
+  App->Prepare();
+  App->Start();
+  TPzJigsawBoard &board = *App->Board();
+  EXPECT_EQ(board.Columns(), 30);
+  EXPECT_EQ(board.Rows(), 20);
+  EXPECT_EQ(App->Generator().GridPicture.Width(), 600);
+  EXPECT_EQ(board.View().TableWidth(), choice.TableWidth());
+  EXPECT_EQ(board.View().TableHeight(), choice.TableHeight());
+  EXPECT_LT(board.View().Zoom(), 1.0);
+  EXPECT_DOUBLE_EQ(board.View().Zoom(), board.View().FitZoom());
+  int beyondBoard = 0;
+  for (const auto &row : board.Pieces())
+    for (const TPiece &piece : row) {
+      EXPECT_LT(piece.X + piece.Width / 2, choice.TableWidth());
+      EXPECT_LT(piece.Y + piece.Height / 2, choice.TableHeight());
+      beyondBoard += piece.X >= board.Width() || piece.Y >= board.Height();
+    }
+  EXPECT_GT(beyondBoard, 0) << "scattered over the whole table";
+  // The full picture is let go once cut; the preview keeps the picture played.
+  EXPECT_TRUE(App->Generator().Picture.Empty());
+  EXPECT_EQ(App->PictureBitmap().Width(), 120);
+  // The guide is the whole picture at the size a level's grid may have.
+  EXPECT_EQ(App->Guide()->Bitmap()->Width(), 300);
+  EXPECT_EQ(App->Guide()->Bitmap()->Height(), 200);
+
+  // The next game plays its level again, on a table of the board's size.
+  App->Unprepare();
+  EXPECT_FALSE(App->Huge());
+  Prepare();
+  EXPECT_TRUE(App->Board()->View().Identity());
+  EXPECT_EQ(App->Board()->View().TableWidth(), App->Board()->Width());
+}
+
+// A huge game is kept as any saved game is (the grid and the level's byte hold it) and
+// comes back piece for piece when the same choice is played from it.
+TEST_F(JigsawApplicationTest, AHugeGameRoundTripsThroughASavedGame) {
+  const TPzHugeChoice choice{600, 0, 30, 20, 20, 20, 25.0};
+  App->SetProject(Project.get());
+  App->SetPicture(RampPicture(120, 80));
+  App->SetLevel(5);
+  App->SetHuge(choice, RampPicture(600, 400));
+  App->Prepare();
+  App->Board()->Piece(7, 3).X = 900;
+  TJigsawFile file;
+  FillSavedGame(file, *App, 12, "creator");
+  TMemoryStream stream;
+  file.SaveToStream(stream);
+  stream.SetPosition(0);
+  TJigsawFile loaded;
+  loaded.LoadFromStream(stream);
+  EXPECT_EQ(loaded.Columns, 30);
+  EXPECT_EQ(loaded.Rows, 20);
+  EXPECT_EQ(loaded.Level, 5);
+
+  std::vector<TJigsawPieceRecord> before;
+  for (const auto &row : App->Board()->Pieces())
+    for (const TPiece &piece : row)
+      before.push_back(PieceRecordOf(piece));
+  App->Unprepare();
+  App->SetProject(Project.get());
+  App->SetPicture(RampPicture(120, 80));
+  App->SetSavedGame(&loaded);
+  App->SetHuge(choice, RampPicture(600, 400));
+  App->Prepare();
+  std::vector<TJigsawPieceRecord> after;
+  for (const auto &row : App->Board()->Pieces())
+    for (const TPiece &piece : row)
+      after.push_back(PieceRecordOf(piece));
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(App->Board()->Piece(7, 3).X, 900);
+  EXPECT_EQ(App->Board()->View().TableWidth(), choice.TableWidth());
+}

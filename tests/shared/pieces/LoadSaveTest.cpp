@@ -241,3 +241,29 @@ TEST_F(JigsawFileTest, StreamsOfUnknownSizeGetNoRoomBeyondTheirRecords) {
     }
   }
 }
+
+// The largest puzzles fit the format as it is: 32-bit columns, rows and places, a record
+// of 40 bytes for each of 114 x 87 pieces, read back in more than one slice.
+TEST_F(JigsawFileTest, ATenThousandPieceGameRoundTripsExactly) {
+  const int columns = 114, rows = 87;
+  TPieces grid = Grid(columns, rows);
+  grid[86][113].X = 6930;
+  grid[86][113].Y = 5289;
+  TJigsawFile out;
+  out.Columns = columns;
+  out.Rows = rows;
+  out.Level = 5;
+  out.SetPieces(&grid);
+  out.SaveToFile(Path("huge.jsw"));
+  EXPECT_EQ(std::filesystem::file_size(Path("huge.jsw")), 35u + 40u * columns * rows);
+
+  TJigsawFile in;
+  in.LoadFromFile(Path("huge.jsw"));
+  EXPECT_EQ(in.Columns, columns);
+  EXPECT_EQ(in.Rows, rows);
+  EXPECT_EQ(in.Level, 5);
+  ASSERT_EQ(in.Records.size(), size_t(columns * rows));
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      ASSERT_EQ(in.Records[size_t(r * columns + c)], PieceRecordOf(grid[size_t(r)][size_t(c)])) << c << "," << r;
+}
