@@ -1,6 +1,8 @@
 #include "ufrmDifficulty.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLocale>
 #include <QLabel>
 #include <QPushButton>
 
@@ -40,8 +42,30 @@ TfrmDifficulty::TfrmDifficulty(QWidget *parent) : TPzDialog(parent) {
     if (item >= 0 && item < kItemCount) {
       NumPiecesMin = Items[item].Minimum;
       NumPiecesMax = Items[item].Maximum;
+      LargerChoice = 0;
+    } else if (item >= kItemCount && size_t(item - kItemCount) < FLarger.size()) {
+      LargerChoice = FLarger[size_t(item - kItemCount)].Target;
     }
   });
+}
+
+QString TfrmDifficulty::LargerText(const TPzHugeChoice &choice) {
+  const QLocale english(QLocale::English);
+  return QString("Larger: %1 pieces (%2 x %3)")
+      .arg(english.toString(choice.Pieces()))
+      .arg(choice.Columns)
+      .arg(choice.Rows);
+}
+
+void TfrmDifficulty::SetLargerChoices(const std::vector<TPzHugeChoice> &choices) {
+  const QSignalBlocker block(cbPieces);
+  while (cbPieces->count() > kItemCount)
+    cbPieces->removeItem(cbPieces->count() - 1);
+  FLarger = choices;
+  for (const TPzHugeChoice &choice : FLarger)
+    cbPieces->addItem(LargerText(choice));
+  if (!FLarger.empty())
+    cbPieces->view()->setMinimumWidth(cbPieces->view()->sizeHintForColumn(0) + 8);
 }
 
 int TfrmDifficulty::ItemOfRange(int minimum, int maximum) {
@@ -63,6 +87,13 @@ void TfrmDifficulty::SelectItem(int item) {
 }
 
 void TfrmDifficulty::showEvent(QShowEvent *event) {
+  for (size_t i = 0; LargerChoice > 0 && i < FLarger.size(); ++i)
+    if (FLarger[i].Target == LargerChoice) {
+      SelectItem(kItemCount + int(i));
+      TPzDialog::showEvent(event);
+      return;
+    }
+  LargerChoice = 0;
   const int item = ItemOfRange(NumPiecesMin, NumPiecesMax);
   // A range that no item shows falls back to the first item; the range follows the item
   // shown, so that "Ok" gives what the player sees.

@@ -291,6 +291,8 @@ void TfrmMain::LocateProject() {
         photo.reset();
       }
     }
+    if (photo)
+      RememberPhoto(fileName, *photo);
     BuildPictureList();
     // The same puzzle is this executable with this project and, when one plays, this photo.
     FPhotoPuzzle = photo.has_value();
@@ -320,6 +322,7 @@ void TfrmMain::LocateProject() {
     throw std::runtime_error(PhotoError(fileName, error));
   }
   if (photo) {
+    RememberPhoto(fileName, *photo);
     FPhotoDefaults = true;
     FEmbedded = false;
     BuildPictureList();

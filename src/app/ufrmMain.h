@@ -23,6 +23,7 @@
 #include "uJigsawProjectTypes.h"
 #include "uPzBitmap32.h"
 #include "uPzClasses.h"
+#include "uPzHugeGrid.h"
 #include "uSkinWindow.h"
 
 class QAction;
@@ -283,6 +284,20 @@ public:
   bool EndingBySignal() const { return FEndingBySignal; }
   TPzAutosave *AutosaveFile() const { return FAutosave.get(); }
 
+  // ---- larger puzzles (ufrmMainLarger.cpp) ----
+  /// The larger puzzles a picture of the project offers at its full resolution: a photo
+  /// played from its file at the photo's full size, another picture at the size the
+  /// project stores it; none when that size cannot be read.
+  std::vector<TPzHugeChoice> LargerChoices(const TBMPData &picture) const;
+  /// The player's choice beyond the six levels (its piece count as offered), 0 for none;
+  /// it plays wherever the picture offers it, the level elsewhere.
+  int LargerChoice() const { return FLargerChoice; }
+  /// Remembers the photo file whose picture is played, and its full size.
+  void RememberPhoto(const std::string &fileName, std::span<const uint8_t> bytes);
+  /// Opens the difficulty dialog, where the larger puzzles follow the six levels (key L
+  /// and the pop-up menu, in every window style).
+  void ChooseLargerPuzzle() { ChangeDifficulty(); }
+
   // ---- undo and redo (ufrmMainExtras.cpp) ----
   /// Takes back the last move of the player while a game runs.
   void UndoMove();
@@ -425,6 +440,15 @@ private:
   bool FEndingBySignal = false;
   QAction *FUndoAction = nullptr;
   QAction *FRedoAction = nullptr;
+  QAction *FLargerAction = nullptr;
+  /// The photo file the playable picture comes from ("" for a project's own pictures),
+  /// read again at full resolution when a larger puzzle is played, and its full size.
+  std::string FPhotoFile;
+  TSize FPhotoSize;
+  int FLargerChoice = 0;
+  /// Makes the next Prepare cut the larger puzzle that the player chose, or that the
+  /// saved game holds, when the picture offers it; a photo is read again at full size.
+  void UseLargerPuzzle(const TJigsawFile *savedGame, const TBMPData &picture);
 };
 
 /// The box text of a photo file that cannot be played.

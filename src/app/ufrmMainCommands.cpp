@@ -103,6 +103,13 @@ void TfrmMain::AddPopupExtras() {
   add("Gather edge pieces\tE", &TPzCustomJigsawApplication::GatherEdgePieces);
   add("Spread out pieces\tS", &TPzCustomJigsawApplication::SpreadPieces);
   AddPopupUndoRedo();
+  auto line = std::make_unique<TMenuItem>();
+  line->SetCaption("-");
+  FPopupMenu->Add(std::move(line));
+  auto larger = std::make_unique<TMenuItem>();
+  larger->SetCaption("Larger puzzles...\tL");
+  larger->OnClick = [this](TObject *) { ChooseLargerPuzzle(); };
+  FPopupMenu->Add(std::move(larger));
 }
 
 void TfrmMain::BuildMenus() {

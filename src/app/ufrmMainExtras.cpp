@@ -1,5 +1,6 @@
 // The extras of the main window beyond the project's own menus: undo and redo of the
-// player's moves, by keys that work in every window style and by the popup menu.
+// player's moves and the larger puzzles, by keys that work in every window style and by
+// the popup menu.
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -22,6 +23,11 @@ void TfrmMain::CreateExtraActions() {
   FRedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
   connect(FRedoAction, &QAction::triggered, this, [this] { RedoMove(); });
   addAction(FRedoAction);
+  FLargerAction = new QAction("Larger puzzles...", this);
+  FLargerAction->setObjectName("actLarger");
+  FLargerAction->setShortcut(QKeySequence(Qt::Key_L));
+  connect(FLargerAction, &QAction::triggered, this, [this] { ChooseLargerPuzzle(); });
+  addAction(FLargerAction);
 }
 
 void TfrmMain::AddPopupUndoRedo() {

@@ -190,7 +190,11 @@ bool TfrmMain::ReadSavedGame(const std::string &fileName, TJigsawFile &saved, in
   TBitmap32 picture;
   try {
     LoadJpeg(FProject->Pictures[size_t(index)]->Data.Bytes(), picture);
-    return SavedGridFits(saved, FApplication->Generator(), picture.Width(), picture.Height());
+    if (SavedGridFits(saved, FApplication->Generator(), picture.Width(), picture.Height()))
+      return true;
+    // Or the grid of a larger puzzle of the picture at its full resolution.
+    return FindHugeGrid(LargerChoices(*FProject->Pictures[size_t(index)]), saved.Columns, saved.Rows) &&
+           saved.Records.size() == size_t(saved.Columns) * size_t(saved.Rows);
   } catch (const std::exception &) {
     return false;
   }

@@ -217,6 +217,8 @@ void TfrmMain::PreparePictureSteps(bool fromSavedGame, const TJigsawFile *savedG
       FApplication->SetLevel(LevelOfPicture(FPictureID));
     }
   }
+  if (!embedded)
+    UseLargerPuzzle(fromSavedGame ? savedGame : nullptr, record);
   FApplication->OnSecond = [this](TObject *sender) { ShowElapsedTime(sender); };
   if (!embedded) {
     FApplication->Prepare();
@@ -334,12 +336,20 @@ void TfrmMain::ChangeDifficulty() {
   TfrmDifficulty dialog(this);
   dialog.NumPiecesMin = lo;
   dialog.NumPiecesMax = hi;
+  const auto &pictures = FProject->Pictures;
+  if (!pictures.empty() && (pictures.size() == 1 || (FPictureIndex >= 0 && FPictureIndex < int(pictures.size()))))
+    dialog.SetLargerChoices(LargerChoices(pictures.size() == 1 ? *pictures[0] : *pictures[size_t(FPictureIndex)]));
+  dialog.LargerChoice = FLargerChoice;
   if (dialog.exec() == TPzDialog::mrOk) {
-    FProject->MinPieces = dialog.NumPiecesMin;
-    FProject->MaxPieces = dialog.NumPiecesMax;
-    if (rec) {
-      rec->MinPieces = dialog.NumPiecesMin;
-      rec->MaxPieces = dialog.NumPiecesMax;
+    FLargerChoice = dialog.LargerChoice;
+    // A larger puzzle leaves the project's ranges as they are.
+    if (FLargerChoice == 0) {
+      FProject->MinPieces = dialog.NumPiecesMin;
+      FProject->MaxPieces = dialog.NumPiecesMax;
+      if (rec) {
+        rec->MinPieces = dialog.NumPiecesMin;
+        rec->MaxPieces = dialog.NumPiecesMax;
+      }
     }
     ResetGame();
     StartPicture();
@@ -384,7 +394,8 @@ void TfrmMain::WinSequence() {
   StatusPanel(2)->clear();
   if (!FProject)
     return;
-  if (FApplication->SolvedCount() == 0)
+  // Best times are kept for the six levels only: a larger puzzle enters none.
+  if (FApplication->SolvedCount() == 0 && !FApplication->Huge())
     EnterHighScore();
   const TActionItem &win = FProject->WinActions();
   const int32_t firstID = win.ScriptCount() > 0 ? win.Scripts(0)->ID() : 0;
@@ -512,7 +523,7 @@ void TfrmMain::ShowWinDialog(uint8_t level) {
   if (win.Print())
     PrintPicture();
   FillHighScores(table, FHighScores, level);
-  if (!(FProject->Options & kOptNoHighScores))
+  if (!(FProject->Options & kOptNoHighScores) && !FApplication->Huge())
     table.exec();
 }
 

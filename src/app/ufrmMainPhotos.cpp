@@ -79,6 +79,7 @@ bool TfrmMain::PlayPhoto(const std::string &fileName) {
       if (FPhotoDefaults)
         FProject->PreviewSize = PreviewSizeFor(std::max(size.cx, size.cy));
     }
+    RememberPhoto(fileName, *photo);
   } catch (const std::exception &error) {
     if (IDialogs *dialogs = HostServices().Dialogs)
       dialogs->MessageBox(PhotoError(fileName, error), windowTitle().toStdString(), TMsgDlgType::mtError, mbOK);

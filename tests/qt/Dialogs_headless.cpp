@@ -368,6 +368,42 @@ TEST(Difficulty, ShowsTheItemOfTheRangeAndTheRangeFollowsTheItem) {
   }
 }
 
+// The larger puzzles follow the six; one given in is shown, one not offered gives way to
+// the range's item, and choosing one keeps the range as it was given.
+TEST(Difficulty, TheLargerPuzzlesFollowTheSixLevels) {
+  const std::vector<TPzHugeChoice> larger = HugeChoices(
+      TPzPresets{{86, 86}, {54, 54}, {38, 38}}, 4224, 3168, 1938);
+  ASSERT_EQ(larger.size(), 3u);
+  struct {
+    int LargerIn;
+    int Shown;
+    int LargerOut;
+  } cases[] = {{0, 3, 0}, {5000, 7, 5000}, {10000, 8, 10000}, {1000, 3, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.LargerIn);
+    TfrmDifficulty form;
+    form.SetLargerChoices(larger);
+    form.SetLargerChoices(larger); // given again: nothing doubles
+    form.NumPiecesMin = 101;
+    form.NumPiecesMax = 150;
+    form.LargerChoice = c.LargerIn;
+    form.show();
+    ASSERT_EQ(form.cbPieces->count(), 9);
+    EXPECT_EQ(form.cbPieces->itemText(5), "> 200 pieces");
+    EXPECT_EQ(form.cbPieces->itemText(6), "Larger: 1,989 pieces (51 x 39)");
+    EXPECT_EQ(form.cbPieces->itemText(8), "Larger: 9,918 pieces (114 x 87)");
+    EXPECT_EQ(form.cbPieces->currentIndex(), c.Shown);
+    EXPECT_EQ(form.LargerChoice, c.LargerOut);
+    form.cbPieces->setCurrentIndex(6);
+    EXPECT_EQ(form.LargerChoice, 2000);
+    EXPECT_EQ(form.NumPiecesMin, 101);
+    EXPECT_EQ(form.NumPiecesMax, 150);
+    form.cbPieces->setCurrentIndex(1);
+    EXPECT_EQ(form.LargerChoice, 0);
+    EXPECT_EQ(form.NumPiecesMin, 25);
+  }
+}
+
 TEST(Difficulty, ChoosingAnItemSetsItsRange) {
   TfrmDifficulty form;
   EXPECT_EQ(form.cbPieces->count(), 6);

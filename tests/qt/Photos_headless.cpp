@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QPushButton>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenuBar>
@@ -15,12 +17,16 @@
 
 #include "uAppendedData.h"
 #include "uDefaultProject.h"
+#include "uLoadSave.h"
+#include "uPzAutosave.h"
+#include "ufrmDifficulty.h"
 #include "uMenus.h"
 #include "uPzGR32GraphicEngine.h"
 #include "uPzGUIForm.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
 #include "uPzJpegCodec.h"
+#include "uPzPieceworks.h"
 #include "uPzQtPaintBox.h"
 
 #include "MainWindowFixture.h"
@@ -226,6 +232,77 @@ TEST_F(Photos, TheFindingHelpersAreOnThePopupAndKeysInEveryWindowStyle) {
     ASSERT_TRUE(WaitFor([&] { return board->AutoMovingCount() == 0; }));
     FForm.reset();
   }
+}
+
+// A photo of 1700 x 1275 offers one larger puzzle with the library's cells: 2000 pieces,
+// 51 x 39 cells of 33 picture pixels (the largest level has 1938 pieces of 20).
+TEST_F(Photos, ALargerPuzzleOfAPhotoIsChosenByKeyAndPopupAndCutAtFullSize) {
+  WriteAll(Path("big.jpg"), PhotoJpeg(1700, 1275));
+  TfrmMain &form = StartWith({QString::fromStdString(Path("big.jpg"))});
+  ASSERT_NE(RunningBoard(form), nullptr);
+  const int32_t minPieces = form.Project()->MinPieces, maxPieces = form.Project()->MaxPieces;
+  const std::vector<TPzHugeChoice> choices = HugeChoices(form.Application().Generator(), 1700, 1275);
+  ASSERT_EQ(choices.size(), 1u);
+  EXPECT_EQ(form.LargerChoices(*form.Project()->Pictures[0]), choices) << "the photo's full size, not 2048's";
+
+  QStringList listed;
+  int chosenBefore = -1;
+  OnModal = [&](QDialog *dialog) {
+    auto *difficulty = qobject_cast<TfrmDifficulty *>(dialog);
+    if (!difficulty)
+      return false;
+    listed.clear();
+    for (int i = 0; i < difficulty->cbPieces->count(); ++i)
+      listed << difficulty->cbPieces->itemText(i);
+    chosenBefore = difficulty->cbPieces->currentIndex();
+    difficulty->cbPieces->setCurrentIndex(chosenBefore == 6 ? 1 : 6);
+    difficulty->btnOk->click();
+    return true;
+  };
+  // The key on the window, which shows no menu for it.
+  QApplication::setActiveWindow(&form);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_L);
+  ASSERT_EQ(listed.size(), 7);
+  EXPECT_EQ(listed[5], "> 200 pieces");
+  EXPECT_EQ(listed[6], TfrmDifficulty::LargerText(choices[0]));
+  EXPECT_EQ(listed[6], "Larger: 1,989 pieces (51 x 39)");
+  TPzCustomJigsawBoard *board = RunningBoard(form);
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(form.Application().Huge());
+  EXPECT_EQ(form.LargerChoice(), 2000);
+  EXPECT_EQ(board->PieceCount(), choices[0].Pieces());
+  EXPECT_EQ(form.Application().Generator().GridPicture.Width(), choices[0].GridWidth());
+  EXPECT_EQ(board->View().TableWidth(), choices[0].TableWidth());
+  EXPECT_EQ(form.Application().Level(), 5);
+  EXPECT_EQ(form.Project()->MinPieces, minPieces) << "the project's ranges stay";
+  EXPECT_EQ(form.Project()->MaxPieces, maxPieces);
+
+  // Kept as a saved game and opened again: the grid tells the larger puzzle.
+  board->Piece(5, 6).X = 2345;
+  TJigsawFile file;
+  FillSavedGame(file, form.Application(), form.PictureID(), "jigsaw");
+  file.SaveToFile(Path("big.jsw"));
+  ASSERT_TRUE(form.LoadSavedGame(Path("big.jsw")));
+  board = RunningBoard(form);
+  ASSERT_NE(board, nullptr);
+  EXPECT_TRUE(form.Application().Huge());
+  EXPECT_EQ(board->PieceCount(), choices[0].Pieces());
+  EXPECT_EQ(board->Piece(5, 6).X, 2345);
+
+  // The popup's entry opens the same dialog, the larger puzzle shown; a level again.
+  TMenuItem *larger = nullptr;
+  for (int i = 0; i < form.PopupMenu().Count(); ++i)
+    if (form.PopupMenu().Items(i)->Caption().starts_with("Larger puzzles..."))
+      larger = form.PopupMenu().Items(i);
+  ASSERT_NE(larger, nullptr);
+  larger->Action()->trigger();
+  EXPECT_EQ(chosenBefore, 6);
+  ASSERT_NE(RunningBoard(form), nullptr);
+  EXPECT_FALSE(form.Application().Huge());
+  EXPECT_EQ(form.LargerChoice(), 0);
+  EXPECT_EQ(form.Project()->MinPieces, 25);
+  EXPECT_TRUE(RunningBoard(form)->View().Identity());
 }
 
 int main(int argc, char **argv) {
