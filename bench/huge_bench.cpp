@@ -59,8 +59,13 @@ void BM_PrepareHuge(benchmark::State &state) {
   settings.Huge = &*choice;
   size_t pieces = 0;
   for (auto _ : state) {
+    // The game hands the photo read again at full size over to the generator: no copy.
+    state.PauseTiming();
+    generator.Picture = Picture();
     RandSeed(1);
-    TPieces grid = BuildPieceGrid(generator, coder, Picture(), settings);
+    state.ResumeTiming();
+    TPieces grid = BuildPieceGrid(generator, coder, generator.Picture, settings);
+    generator.Picture.Delete();
     pieces = grid.size() * (grid.empty() ? 0 : grid[0].size());
     benchmark::DoNotOptimize(grid.data());
   }
