@@ -305,6 +305,36 @@ TEST_F(Photos, ALargerPuzzleOfAPhotoIsChosenByKeyAndPopupAndCutAtFullSize) {
   EXPECT_TRUE(RunningBoard(form)->View().Identity());
 }
 
+// The shaped window (19) shows no menu bar and the full-screen one (49) no frame: the key
+// and the pop-up's entry reach the dialog in each.
+TEST_F(Photos, TheLargerPuzzlesAreReachedByKeyAndPopupInEveryWindowStyle) {
+  for (uint16_t style : {0, 19, 49}) {
+    SCOPED_TRACE(style);
+    auto project = GreyProject(style);
+    TfrmMain &form = Start(*project);
+    ASSERT_NE(RunningBoard(form), nullptr);
+    int opened = 0;
+    OnModal = [&](QDialog *dialog) {
+      if (!qobject_cast<TfrmDifficulty *>(dialog))
+        return false;
+      ++opened;
+      dialog->done(TPzDialog::mrCancel);
+      return true;
+    };
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_L);
+    EXPECT_EQ(opened, 1) << "key L";
+    for (int i = 0; i < form.PopupMenu().Count(); ++i)
+      if (form.PopupMenu().Items(i)->Caption() == "Larger puzzles...\tL")
+        form.PopupMenu().Items(i)->Action()->trigger();
+    EXPECT_EQ(opened, 2) << "the pop-up's entry";
+    EXPECT_NE(RunningBoard(form), nullptr) << "cancelled: the game goes on";
+    OnModal = nullptr;
+    FForm.reset();
+  }
+}
+
 int main(int argc, char **argv) {
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
