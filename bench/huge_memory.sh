@@ -64,11 +64,17 @@ CPU0=$(cpu_ms)
 T0=$(now_ms)
 xdotool key Return
 SEEN=0
+# One search a poll: listing every window's name would take the game's time.
 for _ in $(seq 1 3000); do
-  if visible | grep -qx "Creating Pieces Data..."; then SEEN=1; elif [ $SEEN = 1 ]; then break; fi
+  if xdotool search --onlyvisible --name 'Creating Pieces Data' >/dev/null 2>&1; then
+    SEEN=1
+  elif [ $SEEN = 1 ]; then
+    break
+  fi
   sleep 0.02
 done
 T1=$(now_ms)
+[ $SEEN = 1 ] || echo "the progress window was not seen" >&2
 CPU1=$(cpu_ms)
 wait_settled "$PID" 3
 echo "choice to game: $((T1 - T0)) ms (game CPU $((CPU1 - CPU0)) ms)"
