@@ -157,6 +157,7 @@ TfrmMain::~TfrmMain() {
       FApplication->SetClientArea(nullptr);
     });
   }
+  GR32GraphicEngine().OnPixelRatioChange = nullptr;
   if (FControlCreated)
     GR32GraphicEngine().FreeControl();
   FApplication.reset();
@@ -206,6 +207,11 @@ void TfrmMain::FormCreate() {
 
   GR32GraphicEngine().CreateControl(AsHostWidget(FImageBack));
   FControlCreated = true;
+  // On a screen of another pixel ratio the surface is drawn, and the pieces cut, afresh.
+  GR32GraphicEngine().OnPixelRatioChange = [this](double) {
+    if (FApplication)
+      RunGuarded([this] { FApplication->FollowPixelRatio(); });
+  };
   FPicture.Delete();
   FSequence = 0;
   FPlayable.clear();

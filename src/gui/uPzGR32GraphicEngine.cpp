@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "uPzExceptions.h"
+#include "uPzPixelRatio.h"
+#include "uPzScaledPartCache.h"
 #include "uPzSkinEngine.h"
 
 const TPzClassInfo &TPzGR32GraphicEngine::StaticClassInfo() {
@@ -71,6 +73,12 @@ void TPzGR32GraphicEngine::CreateControl(THostWidget *parent) {
   FPaintBox->Buffer().Resampler = TResamplerKind::rkLinear;
   FPaintBox->SetPopupMenu(PopupMenu());
   FControl = FPaintBox.get();
+  TPzCustomGraphicEngine::SetPixelRatio(FPaintBox->PixelRatio());
+  FPaintBox->OnPixelRatioChange = [this](double ratio) {
+    SetPixelRatio(ratio);
+    if (OnPixelRatioChange)
+      OnPixelRatioChange(PixelRatio());
+  };
 }
 
 void TPzGR32GraphicEngine::FreeControl() {
@@ -86,12 +94,26 @@ void TPzGR32GraphicEngine::SetSize(int width, int height) {
   TPzCustomGraphicEngine::SetSize(width, height);
   if (!FPaintBox)
     return;
-  TBitmap32 &buffer = FPaintBox->Buffer();
-  buffer.SetSize(width, height);
-  buffer.DrawMode = TDrawMode::dmBlend;
   const TRect bounds = FPaintBox->BoundsRect();
   FPaintBox->SetBounds(bounds.Left, bounds.Top, width, height);
-  buffer.FillRect(0, 0, width, height, Color32(clAppWorkSpace));
+  SizeBuffer();
+}
+
+void TPzGR32GraphicEngine::SizeBuffer() {
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  const TRect bounds = FPaintBox->BoundsRect();
+  const int w = DevicePixels(bounds.Width(), PixelRatio());
+  const int h = DevicePixels(bounds.Height(), PixelRatio());
+  buffer.SetSize(w, h);
+  buffer.DrawMode = TDrawMode::dmBlend;
+  buffer.FillRect(0, 0, w, h, Color32(clAppWorkSpace));
+}
+
+void TPzGR32GraphicEngine::SetPixelRatio(double ratio) {
+  const double old = PixelRatio();
+  TPzCustomGraphicEngine::SetPixelRatio(ratio);
+  if (FPaintBox && PixelRatio() != old)
+    SizeBuffer();
 }
 
 void TPzGR32GraphicEngine::SetPosition(int left, int top) {
@@ -109,8 +131,10 @@ void TPzGR32GraphicEngine::SetBackgroundColor(TColor color) {
   buffer.FillRectS(buffer.BoundsRect(), Color32(clBtnFace));
 }
 
-void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed) {
-  constexpr int kOffset = 4;
+void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed, int offset, int radius) {
+  const int kOffset = std::max(offset, 0);
+  const int r = std::max(radius, 1);
+  const int window = (2 * r + 1) * (2 * r + 1);
   TBitmap32 &s = shadowed;
   s.SetSize(frame.Width() + kOffset, frame.Height() + kOffset);
   for (int y = 0; y < frame.Height(); ++y)
@@ -134,46 +158,87 @@ void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed) {
       if (rgb(s.Pixel(x, y)) != 0)
         continue;
       int sum = 0;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
+      for (int dy = -r; dy <= r; ++dy)
+        for (int dx = -r; dx <= r; ++dx)
           if (dx || dy)
             sum += AlphaComponent(s.PixelS(x + dx, y + dy));
-      s.SetPixel(x, y, Color32(96, 96, 96, uint8_t((sum + 4) / 9)));
+      s.SetPixel(x, y, Color32(96, 96, 96, uint8_t((sum + window / 2) / window)));
     }
 }
+
+// Every operation takes logical coordinates. At ratio 1 they are the buffer's pixels and
+// the operations draw exactly as they always have; at another ratio each rectangle's edges
+// go to device pixels (DeviceRect), lines and offsets are as many device pixels as their
+// logical width covers, pictures are scaled smoothly and text takes a font scaled by the
+// ratio.
 
 void TPzGR32GraphicEngine::DrawSkinFrame(const TRect &rect, const std::string &skinName,
                                          bool shadow) {
   if (!FPaintBox)
     return;
   TBitmap32 &buffer = FPaintBox->Buffer();
+  const double ratio = PixelRatio();
+  const TRect r = ratio == 1 ? rect : DeviceRect(rect, ratio);
   if (!shadow) {
-    GamesSkin().DrawFrame(buffer, rect, skinName);
+    GamesSkin().DrawFrameAt(buffer, r, skinName, ratio);
     return;
   }
-  if (rect.IsEmpty())
+  if (r.IsEmpty())
     return;
-  TBitmap32 frame(rect.Width(), rect.Height());
-  GamesSkin().DrawFrame(frame, frame.BoundsRect(), skinName);
+  TBitmap32 frame(r.Width(), r.Height());
+  GamesSkin().DrawFrameAt(frame, frame.BoundsRect(), skinName, ratio);
   TBitmap32 shadowed;
-  MakeDropShadow(frame, shadowed);
-  buffer.Draw(rect.Left, rect.Top, shadowed);
+  if (ratio == 1)
+    MakeDropShadow(frame, shadowed);
+  else
+    MakeDropShadow(frame, shadowed, DeviceDistance(4, ratio), DeviceDistance(1, ratio));
+  buffer.Draw(r.Left, r.Top, shadowed);
 }
 
 void TPzGR32GraphicEngine::DrawSkinPart(const TRect &rect, const std::string &skinName,
                                         int index) {
-  if (FPaintBox)
+  if (!FPaintBox)
+    return;
+  const double ratio = PixelRatio();
+  if (ratio == 1)
     GamesSkin().DrawPart(FPaintBox->Buffer(), rect, skinName, index);
+  else
+    GamesSkin().DrawPartAt(FPaintBox->Buffer(), DeviceRect(rect, ratio), skinName, index, ratio);
 }
 
 void TPzGR32GraphicEngine::TextOut(int x, int y, std::string_view text, TColor color) {
-  if (FPaintBox)
-    FPaintBox->Buffer().RenderText(x, y, text, 0, Color32(color));
+  if (!FPaintBox)
+    return;
+  TBitmap32 &buffer = FPaintBox->Buffer();
+  const double ratio = PixelRatio();
+  if (ratio == 1) {
+    buffer.RenderText(x, y, text, 0, Color32(color));
+    return;
+  }
+  // The same font at as many device pixels as its logical size covers.
+  const TFont32 font = buffer.Font;
+  buffer.Font.Size = std::max(1, DevicePixels(font.Size > 0 ? font.Size : 8, ratio));
+  buffer.RenderText(DevicePixels(x, ratio), DevicePixels(y, ratio), text, 0, Color32(color));
+  buffer.Font = font;
 }
 
 void TPzGR32GraphicEngine::Draw(const TRect &dest, const TRect &source, const TBitmap32 *bitmap) {
-  if (FPaintBox && bitmap)
+  if (!FPaintBox || !bitmap)
+    return;
+  const double ratio = PixelRatio();
+  if (ratio == 1) {
     FPaintBox->Buffer().Draw(dest, source, *bitmap);
+    return;
+  }
+  // A picture made at device pixels (the size a device picture of dest has) is drawn
+  // pixel for pixel; any other is scaled smoothly.
+  const TRect d = DeviceRect(dest, ratio);
+  if (source.Width() == DevicePixels(dest.Width(), ratio) &&
+      source.Height() == DevicePixels(dest.Height(), ratio)) {
+    FPaintBox->Buffer().Draw(d.Left, d.Top, source, *bitmap);
+    return;
+  }
+  DrawSmoothly(FPaintBox->Buffer(), d, source, *bitmap);
 }
 
 void TPzGR32GraphicEngine::FillBox(const TRect &rect, TColor color, uint8_t alpha) {
@@ -181,8 +246,30 @@ void TPzGR32GraphicEngine::FillBox(const TRect &rect, TColor color, uint8_t alph
     return;
   TBitmap32 &buffer = FPaintBox->Buffer();
   const TColor32 c = Color32(color);
-  buffer.FrameRectS(rect, c);
-  const TRect inside{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+  const double ratio = PixelRatio();
+  if (ratio == 1) {
+    buffer.FrameRectS(rect, c);
+    const TRect inside{rect.Left + 1, rect.Top + 1, rect.Right - 1, rect.Bottom - 1};
+    if (alpha == 255)
+      buffer.FillRectS(inside, c);
+    else
+      buffer.FillRectTS(inside, SetAlpha(c, alpha));
+    return;
+  }
+  // The outline is as wide as one logical pixel covers.
+  const TRect r = DeviceRect(rect, ratio);
+  if (r.IsEmpty())
+    return;
+  const int t = DeviceDistance(1, ratio);
+  const TRect inside{r.Left + t, r.Top + t, r.Right - t, r.Bottom - t};
+  if (inside.IsEmpty()) {
+    buffer.FillRectS(r, c);
+    return;
+  }
+  buffer.FillRectS({r.Left, r.Top, r.Right, inside.Top}, c);
+  buffer.FillRectS({r.Left, inside.Bottom, r.Right, r.Bottom}, c);
+  buffer.FillRectS({r.Left, inside.Top, inside.Left, inside.Bottom}, c);
+  buffer.FillRectS({inside.Right, inside.Top, r.Right, inside.Bottom}, c);
   if (alpha == 255)
     buffer.FillRectS(inside, c);
   else

@@ -28,12 +28,16 @@ public:
   void SetClientWidth(int value) override;
   void Flush() override;
   /// Makes the paint box through the host services' factory; its buffer resamples
-  /// linearly. Raises when no factory is installed.
+  /// linearly, and the engine takes the box's pixel ratio and follows its changes. Raises
+  /// when no factory is installed.
   void CreateControl(THostWidget *parent) override;
   void FreeControl() override;
-  /// After the base: buffer and paint box take the size, the buffer draws blended and is
-  /// filled with the application-workspace colour.
+  /// After the base: the paint box takes the size (logical) and the buffer that size
+  /// times the ratio, draws blended and is filled with the application-workspace colour.
   void SetSize(int width, int height) override;
+  /// A new ratio gives the buffer the box's size times it, filled with the
+  /// application-workspace colour.
+  void SetPixelRatio(double ratio) override;
   void SetPosition(int left, int top) override;
   /// The paint box's background takes color; the buffer is filled with the button-face
   /// colour.
@@ -47,16 +51,21 @@ public:
   void EndUpdate() override;
 
   IPaintBoxHost *PaintBox() const { return FPaintBox.get(); }
-  /// The buffer, or null without a paint box; the board draws its pieces straight into it.
+  /// The buffer (device pixels), or null without a paint box; the board draws its pieces
+  /// straight into it.
   TBitmap32 *GetBuffer() const { return FPaintBox ? &FPaintBox->Buffer() : nullptr; }
 
 private:
+  /// The buffer at the box's size times the ratio, filled with the workspace colour.
+  void SizeBuffer();
+
   std::unique_ptr<IPaintBoxHost> FPaintBox;
 };
 
-/// The drop shadow of a dragged window: shadowed is 4 pixels wider and taller than the
-/// frame it was made from, which lies at its top-left corner.
-void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed);
+/// The drop shadow of a dragged window: shadowed is offset pixels wider and taller than
+/// the frame it was made from, which lies at its top-left corner; the shadow falls offset
+/// pixels right and down and is softened over a window of radius pixels around each pixel.
+void MakeDropShadow(const TBitmap32 &frame, TBitmap32 &shadowed, int offset = 4, int radius = 1);
 
 /// The single graphic engine as its concrete class (the same object as GraphicEngine()).
 TPzGR32GraphicEngine &GR32GraphicEngine();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "uPzGraphicEngine.h"
+#include "uPzPixelRatio.h"
 
 const TPzClassInfo &TPzGUIImage::StaticClassInfo() {
   static const TPzClassInfo info = PzClassInfo<TPzGUIImage, TPzGUIGraphicControl>("TPzGUIImage");
@@ -22,13 +23,17 @@ void TPzGUIImage::DoneObject() {
 
 void TPzGUIImage::DoResize() {
   TPzGUIGraphicControl::DoResize();
+  if (PixelScale != 1 && Bitmap())
+    Bitmap()->SetSize(std::max(DevicePixels(Width(), PixelScale), 0),
+                      std::max(DevicePixels(Height(), PixelScale), 0));
   if (Buffered)
     UpdateBuffer();
 }
 
 TRect TPzGUIImage::GetVisibleRect() {
   if (!Stretch)
-    return {0, 0, Width(), Height()};
+    return PixelScale == 1 ? TRect{0, 0, Width(), Height()}
+                           : TRect{0, 0, DevicePixels(Width(), PixelScale), DevicePixels(Height(), PixelScale)};
   const TBitmap32 *shown = Shown();
   return shown ? shown->BoundsRect() : TRect{};
 }
@@ -40,7 +45,8 @@ void TPzGUIImage::Paint() {
 void TPzGUIImage::UpdateBuffer() {
   if (!FScaledBitmap || !Bitmap())
     return;
-  FScaledBitmap->SetSize(std::max(Width(), 0), std::max(Height(), 0));
+  FScaledBitmap->SetSize(std::max(DevicePixels(Width(), PixelScale), 0),
+                         std::max(DevicePixels(Height(), PixelScale), 0));
   const TBitmap32 &bitmap = *Bitmap();
   if (!bitmap.Empty())
     FScaledBitmap->Draw(FScaledBitmap->BoundsRect(), bitmap.BoundsRect(), bitmap);

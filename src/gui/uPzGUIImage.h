@@ -17,17 +17,21 @@ public:
 
   void InitObject() override;
   void DoneObject() override;
-  /// Inherited; then UpdateBuffer when Buffered.
+  /// Inherited, the bitmap at the size times PixelScale; then UpdateBuffer when Buffered.
   void DoResize() override;
   void Paint() override;
-  /// The source rectangle: (0, 0, Width, Height), or with Stretch the whole picture.
+  /// The source rectangle: (0, 0, Width, Height) times PixelScale, or with Stretch the
+  /// whole picture.
   TRect GetVisibleRect() override;
-  /// Scales the whole bitmap into ScaledBitmap (Width x Height); call after loading a
-  /// picture.
+  /// Scales the whole bitmap into ScaledBitmap (Width x Height times PixelScale); call
+  /// after loading a picture.
   virtual void UpdateBuffer();
 
   bool Stretch = false;
   bool Buffered = false;
+  /// Pixels of the bitmap to one logical pixel of the control: a picture made at the
+  /// screen's device pixels has the screen's ratio here and is shown pixel for pixel.
+  double PixelScale = 1;
   TBitmap32 *ScaledBitmap() const { return FScaledBitmap.get(); }
   /// The master alpha of the bitmap.
   void SetAlpha(uint8_t value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,8 +51,8 @@ public:
   virtual bool AcceptPaint(uint8_t state);
   /// The measuring bitmap copies source and draws blended.
   virtual bool AssignBitmap(const TBitmap32 &source);
-  /// A window frame from the skin part name; with shadow, a soft drop shadow 4 pixels
-  /// to the right and down.
+  /// A window frame from the skin part name; with shadow, a soft drop shadow 4 logical
+  /// pixels to the right and down.
   virtual void DrawSkinFrame(const TRect &rect, const std::string &skinName, bool shadow);
   /// One part of a skin item, scaled into rect.
   virtual void DrawSkinPart(const TRect &rect, const std::string &skinName, int index);
@@ -73,9 +74,14 @@ public:
   IPopupMenu *PopupMenu() const { return FPopupMenu; }
   TBitmap32 &OwnBitmap() { return *FOwnBitmap; }
   /// Device pixels of the buffer to one logical pixel of the game GUI (the screen's
-  /// pixel ratio); 1 unless the host sets another.
+  /// pixel ratio); 1 unless the host sets another. Every drawing operation takes logical
+  /// coordinates and draws them at this ratio into the buffer, which has the paint box's
+  /// size times the ratio; sizes and text widths the engine tells are logical.
   double PixelRatio() const { return FPixelRatio; }
   virtual void SetPixelRatio(double ratio) { FPixelRatio = ratio > 0 ? ratio : 1; }
+  /// Called after the paint box reported a new ratio and the engine took it (the buffer
+  /// then has its new size and is cleared): the game lays itself out and draws again.
+  std::function<void(double ratio)> OnPixelRatioChange;
   int UpdateCount() const { return FUpdateCount; }
 
 protected:

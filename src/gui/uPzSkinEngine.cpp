@@ -122,6 +122,33 @@ void TPzCustomGamesSkin::Column(TBitmap32 &bitmap, int a, int b, int c, int x, i
 
 void TPzCustomGamesSkin::DrawFrame(TBitmap32 &bitmap, const TRect &rect,
                                    const std::string &skinName) {
+  DrawSlots(bitmap, rect, FillSlots(skinName));
+}
+
+void TPzCustomGamesSkin::DrawFrameAt(TBitmap32 &bitmap, const TRect &rect,
+                                     const std::string &skinName, double ratio) {
+  if (ratio == 1) {
+    DrawFrame(bitmap, rect, skinName);
+    return;
+  }
+  const bool ninePart = FillSlots(skinName);
+  for (TBitmap32 *&slot : FSlots)
+    slot = &FScaled.Scaled(*slot, ratio);
+  DrawSlots(bitmap, rect, ninePart);
+}
+
+void TPzCustomGamesSkin::DrawPartAt(TBitmap32 &bitmap, const TRect &rect,
+                                    const std::string &skinName, int index, double ratio) {
+  if (ratio == 1) {
+    DrawPart(bitmap, rect, skinName, index);
+    return;
+  }
+  const TBitmap32 &part = GetPart(skinName, index);
+  if (!part.Empty())
+    DrawSmoothly(bitmap, rect, part.BoundsRect(), part);
+}
+
+bool TPzCustomGamesSkin::FillSlots(const std::string &skinName) {
   const bool ninePart = !skinName.empty() && skinName[0] == '@';
   if (ninePart) {
     const std::string_view name = std::string_view(skinName).substr(1);
@@ -134,6 +161,10 @@ void TPzCustomGamesSkin::DrawFrame(TBitmap32 &bitmap, const TRect &rect,
         FSlots[size_t(3 * side + i)] = &GetPart(skinName + kSides[side], i);
     FSlots[12] = &GetPart(skinName + "_background", 0);
   }
+  return ninePart;
+}
+
+void TPzCustomGamesSkin::DrawSlots(TBitmap32 &bitmap, const TRect &rect, bool ninePart) {
   const auto w = [&](int slot) { return FSlots[size_t(slot)]->Width(); };
   const auto h = [&](int slot) { return FSlots[size_t(slot)]->Height(); };
   const TRect &r = rect;

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "uPzScaledPartCache.h"
 #include "uPzThemeBitmap.h"
 
 /// Draws window frames and single parts from the named theme pictures of a skin.
@@ -32,6 +33,13 @@ public:
   /// Part index of the item, scaled into rect.
   virtual void DrawPart(TBitmap32 &bitmap, const TRect &rect, const std::string &skinName,
                         int index);
+  /// The frame at a pixel ratio: rect is in device pixels of bitmap and every part takes
+  /// its size times ratio, from a smoothly scaled copy made once for the part's pixels and
+  /// that ratio. Ratio 1 is DrawFrame.
+  void DrawFrameAt(TBitmap32 &bitmap, const TRect &rect, const std::string &skinName, double ratio);
+  /// The part scaled smoothly into rect (device pixels); ratio 1 is DrawPart.
+  void DrawPartAt(TBitmap32 &bitmap, const TRect &rect, const std::string &skinName, int index,
+                  double ratio);
 
   /// Part index of the item named skinName; the empty fallback bitmap when no item has
   /// that name. Raises EListError for an index outside the item's parts.
@@ -45,10 +53,14 @@ private:
   TPzThemeBitmapItem *FindItem(std::string_view skinName);
   void Row(TBitmap32 &bitmap, int a, int b, int c, int x, int y, int xEnd) const;
   void Column(TBitmap32 &bitmap, int a, int b, int c, int x, int y, int yEnd) const;
+  /// Points the slots at the parts of the frame's item or sides; true for a nine-part item.
+  bool FillSlots(const std::string &skinName);
+  void DrawSlots(TBitmap32 &bitmap, const TRect &rect, bool ninePart);
 
   std::unique_ptr<TPzThemeBitmapCollection> FBitmaps;
   std::unique_ptr<TPzThemeBitmapCollection> FDefaults;
   std::array<TBitmap32 *, 13> FSlots{};
+  TPzScaledPartCache FScaled;
 };
 
 class TPzGamesSkin : public TPzCustomGamesSkin {

@@ -74,6 +74,14 @@ public:
   /// The colour of the control's own background (host colour).
   virtual void SetBrushColor(TColor color) = 0;
   virtual TPoint ClientToScreen(TPoint point) const = 0;
+  /// Device pixels of the screen to one logical pixel of the box (the buffer holds the
+  /// box's size times this); 1 where the host has no such notion.
+  virtual double PixelRatio() const { return 1; }
+
+  /// The ratio changed: the window went to a screen of another ratio, or the screen's
+  /// ratio changed. The buffer already has the new size (cleared); called on the main
+  /// thread outside painting.
+  std::function<void(double ratio)> OnPixelRatioChange;
 
   // Input, on the main thread, in the host toolkit's values; an unset handler is skipped.
   std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;

@@ -280,6 +280,11 @@ double Lanczos3(double x) {
 }
 
 void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src) {
+  StretchDraw(dst, dstRect, srcRect, src, src.Resampler);
+}
+
+void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src,
+                 TResamplerKind resampler) {
   if (dst.Empty() || src.Empty() || src.MasterAlpha == 0)
     return;
   const int64_t dW = int64_t(dstRect.Right) - dstRect.Left;
@@ -294,15 +299,15 @@ void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, con
     return;
   AxisMap mx, my;
   if (!MapAxis(clip.Left, clip.Right, dstRect.Left, dW, srcRect.Left, sW, valid.Left, valid.Right,
-               src.Resampler, mx) ||
+               resampler, mx) ||
       !MapAxis(clip.Top, clip.Bottom, dstRect.Top, dH, srcRect.Top, sH, valid.Top, valid.Bottom,
-               src.Resampler, my))
+               resampler, my))
     return;
   std::optional<TBitmap32> copy;
   const TBitmap32 *from = &src;
   if (from == &dst)
     from = &copy.emplace(src);
-  if (src.Resampler == TResamplerKind::rkNearest)
+  if (resampler == TResamplerKind::rkNearest)
     DrawNearest(dst, *from, mx, my);
   else
     DrawFiltered(dst, *from, mx, my);

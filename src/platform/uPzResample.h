@@ -20,6 +20,9 @@
 /// Draws srcRect of src scaled into dstRect of dst, within dst's ClipRect, with src's
 /// resampler, draw mode and master alpha.
 void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src);
+/// The same with the given resampler instead of src's.
+void StretchDraw(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src,
+                 TResamplerKind resampler);
 
 /// The Lanczos kernel with three lobes: sinc(x) * sinc(x / 3) for |x| < 3, else 0.
 double Lanczos3(double x);

@@ -5,8 +5,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "uPzAnsi.h"
+#include "uPzPixelRatio.h"
 #include "uPzQtInput.h"
 
 namespace {
@@ -29,31 +31,72 @@ TPzPaintBox::TPzPaintBox(TPzQtPaintBoxHost &host, QWidget *parent) : QWidget(par
 }
 
 void TPzPaintBox::paintEvent(QPaintEvent *) {
+  if (devicePixelRatioF() != FHost.FPixelRatio)
+    FollowPixelRatioLater();
   QPainter painter(this);
   const TBitmap32 &buffer = FHost.Buffer();
+  const double ratio = FHost.FPixelRatio;
+  // The logical size the buffer covers.
+  const int shownW = int(std::lround(buffer.Width() / ratio));
+  const int shownH = int(std::lround(buffer.Height() / ratio));
   if (!buffer.Empty()) {
-    // The buffer's own memory; the alpha byte is ignored.
-    const QImage image(reinterpret_cast<const uchar *>(buffer.Bits()), buffer.Width(),
-                       buffer.Height(), buffer.Width() * 4, QImage::Format_RGB32);
+    // The buffer's own memory; the alpha byte is ignored. At the buffer's ratio each of
+    // its pixels lands on one pixel of the screen.
+    QImage image(reinterpret_cast<const uchar *>(buffer.Bits()), buffer.Width(), buffer.Height(),
+                 buffer.Width() * 4, QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
     painter.drawImage(0, 0, image);
   }
   const QColor brush = HostColor(FHost.BrushColor());
-  if (buffer.Width() < width())
-    painter.fillRect(buffer.Width(), 0, width() - buffer.Width(), height(), brush);
-  if (buffer.Height() < height())
-    painter.fillRect(0, buffer.Height(), std::min(buffer.Width(), width()),
-                     height() - buffer.Height(), brush);
+  if (shownW < width())
+    painter.fillRect(shownW, 0, width() - shownW, height(), brush);
+  if (shownH < height())
+    painter.fillRect(0, shownH, std::min(shownW, width()), height() - shownH, brush);
 }
 
 void TPzPaintBox::resizeEvent(QResizeEvent *event) {
   QWidget::resizeEvent(event);
+  if (devicePixelRatioF() != FHost.FPixelRatio)
+    FollowPixelRatioLater();
   FollowSize();
 }
 
 void TPzPaintBox::FollowSize() {
   TBitmap32 &buffer = FHost.Buffer();
-  if (buffer.Width() != width() || buffer.Height() != height())
-    buffer.SetSize(width(), height());
+  const int w = DevicePixels(width(), FHost.FPixelRatio), h = DevicePixels(height(), FHost.FPixelRatio);
+  if (buffer.Width() != w || buffer.Height() != h)
+    buffer.SetSize(w, h);
+}
+
+void TPzPaintBox::FollowPixelRatio() {
+  FRatioCheckPending = false;
+  const double ratio = devicePixelRatioF();
+  if (ratio <= 0 || ratio == FHost.FPixelRatio)
+    return;
+  FHost.FPixelRatio = ratio;
+  FollowSize();
+  FHost.Buffer().Clear(0);
+  if (FHost.OnPixelRatioChange)
+    FHost.OnPixelRatioChange(ratio);
+  update();
+}
+
+void TPzPaintBox::FollowPixelRatioLater() {
+  if (FRatioCheckPending)
+    return;
+  FRatioCheckPending = true;
+  QTimer::singleShot(0, this, [this] { FollowPixelRatio(); });
+}
+
+bool TPzPaintBox::event(QEvent *event) {
+  // A window that goes to another screen tells its widgets; the ratio is read afresh.
+  if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+    FollowPixelRatioLater();
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+  if (event->type() == QEvent::DevicePixelRatioChange)
+    FollowPixelRatioLater();
+#endif
+  return QWidget::event(event);
 }
 
 void TPzPaintBox::mousePressEvent(QMouseEvent *event) {
@@ -132,6 +175,7 @@ void TPzPaintBox::FillParent() {
 // ---- TPzQtPaintBoxHost ----
 
 TPzQtPaintBoxHost::TPzQtPaintBoxHost(QWidget *parent) : FWidget(new TPzPaintBox(*this, parent)) {
+  FPixelRatio = FWidget->devicePixelRatioF() > 0 ? FWidget->devicePixelRatioF() : 1;
   FWidget->show();
 }
 

@@ -9,8 +9,9 @@
 class TPzQtPaintBoxHost;
 
 /// The widget of the playing area: shows the host's buffer (opaque, over the buffer's
-/// own memory), keeps the buffer at its own size and hands its input to the host's
-/// event handlers.
+/// own memory) one buffer pixel to one pixel of the screen, keeps the buffer at its own
+/// size in device pixels (its size times the screen's pixel ratio, also a fractional one)
+/// and hands its input to the host's event handlers in logical pixels.
 class TPzPaintBox : public QWidget {
 public:
   TPzPaintBox(TPzQtPaintBoxHost &host, QWidget *parent);
@@ -27,6 +28,7 @@ protected:
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  bool event(QEvent *event) override;
 
 private:
   friend class TPzQtPaintBoxHost;
@@ -35,7 +37,12 @@ private:
   /// size only when the window is shown, and a buffer made then would lose what the game
   /// drew meanwhile.
   void FollowSize();
+  /// Takes the screen's current ratio: the buffer follows and the host's handler is told.
+  void FollowPixelRatio();
+  /// FollowPixelRatio once control is back in the event loop (not inside painting).
+  void FollowPixelRatioLater();
   TPzQtPaintBoxHost &FHost;
+  bool FRatioCheckPending = false;
 };
 
 /// The paint box host of the Qt program; it owns the buffer and its widget.
@@ -58,13 +65,16 @@ public:
   void SetPopupMenu(IPopupMenu *menu) override { FPopupMenu = menu; }
   void SetBrushColor(TColor color) override;
   TPoint ClientToScreen(TPoint point) const override;
+  double PixelRatio() const override { return FPixelRatio; }
 
   TPzPaintBox *Widget() const { return FWidget; }
   IPopupMenu *PopupMenu() const { return FPopupMenu; }
   TColor BrushColor() const { return FBrushColor; }
 
 private:
+  friend class TPzPaintBox;
   TBitmap32 FBuffer;
+  double FPixelRatio = 1;
   QPointer<TPzPaintBox> FWidget;
   TAlign FAlign = TAlign::alNone;
   IPopupMenu *FPopupMenu = nullptr;

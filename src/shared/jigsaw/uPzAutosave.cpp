@@ -79,7 +79,7 @@ void FillSavedGame(TJigsawFile &file, const TPzCustomJigsawApplication &applicat
   file.ElapsedTime = application.Seconds();
   file.PictureId = int32_t(pictureID);
   file.CreatorPath = creatorPath;
-  file.SetPieces(board ? &board->Pieces() : nullptr);
+  file.SetPieces(board ? &board->Pieces() : nullptr, board ? board->TableRatio : 1);
   file.Level = application.Level();
   file.HelpCount = uint16_t(std::clamp<int32_t>(application.SolvedCount(), 0, 0xFFFF));
 }

@@ -11,8 +11,10 @@
 #include "uPzGUIInput.h"
 #include "uPzGUIShapeControl.h"
 #include "uPzGUIWorkspace.h"
+#include "uPzGraphicEngine.h"
 #include "uPzJigsawBoard.h"
 #include "uPzPieceworks.h"
+#include "uPzPixelRatio.h"
 #include "uPzSoundEngine.h"
 #include "uPzThreadTimer.h"
 #include "uRLE.h"
@@ -165,6 +167,7 @@ void TPzCustomJigsawApplication::CreatePieces() {
     settings.NoRotation = FNoRotation;
     settings.Level = FLevel;
     settings.EdgeShade = FJigsawProject ? FJigsawProject->ShadeLevel : FGenerator->EdgeShade;
+    settings.Ratio = GraphicEngine().PixelRatio();
     settings.SavedGame = FRestoring ? FSavedGame : nullptr;
     settings.Sender = this;
     settings.OnProgress = [this, &of](void *, int done, int total) {
@@ -229,17 +232,71 @@ void TPzCustomJigsawApplication::Start() {
   FPreviewImage->Buffered = true;
   FPreviewImage->MoveTo(4, 31);
   FPreviewImage->SetSize(FPreviewWindow->Width() - 8, FPreviewWindow->Height() - 36);
-  // The preview window keeps the picture at the size it shows it, not a full copy.
-  TBitmap32 &preview = *FPreviewImage->Bitmap();
-  preview.SetSize(std::max(FPreviewImage->Width(), 0), std::max(FPreviewImage->Height(), 0));
-  if (!preview.Empty())
-    preview.Draw(preview.BoundsRect(), FPictureBitmap->BoundsRect(), *FPictureBitmap);
-  FPreviewImage->UpdateBuffer();
+  MakePreviewPicture();
 
   FRoot->Invalidate();
   FRoot->SetEnabled(true);
   if (FClientArea)
     FClientArea->Invalidate();
+}
+
+void TPzCustomJigsawApplication::MakePreviewPicture() {
+  if (!FPreviewImage)
+    return;
+  // At the screen's device pixels, shown pixel for pixel. The preview window keeps the
+  // picture at the size it shows it, not a full copy.
+  FPreviewImage->PixelScale = GraphicEngine().PixelRatio();
+  TBitmap32 &preview = *FPreviewImage->Bitmap();
+  preview.SetSize(std::max(DevicePixels(FPreviewImage->Width(), FPreviewImage->PixelScale), 0),
+                  std::max(DevicePixels(FPreviewImage->Height(), FPreviewImage->PixelScale), 0));
+  if (!preview.Empty())
+    preview.Draw(preview.BoundsRect(), FPictureBitmap->BoundsRect(), *FPictureBitmap);
+  FPreviewImage->UpdateBuffer();
+}
+
+bool TPzCustomJigsawApplication::FollowPixelRatio() {
+  const double ratio = GraphicEngine().PixelRatio();
+  bool recut = false;
+  // A larger puzzle is cut at its picture's own resolution whatever the screen, and its
+  // board's view shows it at the new ratio.
+  if (FBoard && !FHuge && FBoard->Columns() > 0 && FBoard->Rows() > 0 && FBoard->TableRatio != ratio &&
+      !FPictureBitmap->Empty()) {
+    // The pieces as a saved game holds them (logical pixels), cut again at the new ratio
+    // from the same picture: the same grid, templates, places, turns and joins.
+    TJigsawFile state;
+    state.Columns = FBoard->Columns();
+    state.Rows = FBoard->Rows();
+    state.Level = FLevel;
+    for (int r = 0; r < state.Rows; ++r)
+      for (int c = 0; c < state.Columns; ++c)
+        state.Records.push_back(PieceRecordOf(FBoard->Piece(c, r), FBoard->TableRatio));
+    TPieceBuildSettings settings;
+    settings.Area = FPlayRect;
+    settings.NoRotation = FNoRotation;
+    settings.Level = FLevel;
+    settings.EdgeShade = FJigsawProject ? FJigsawProject->ShadeLevel : FGenerator->EdgeShade;
+    settings.Ratio = ratio;
+    settings.SavedGame = &state;
+    TPieces pieces = BuildPieceGrid(*FGenerator, *FRLE, *FPictureBitmap, settings);
+    const bool tableCut = FGenerator->TableRatio != 1;
+    FBoard->TakeRecutPieces(std::move(pieces),
+                            tableCut ? FGenerator->TableCellWidth() : FGenerator->CellWidth(),
+                            tableCut ? FGenerator->TableCellHeight() : FGenerator->CellHeight(),
+                            FGenerator->TableRatio);
+    if (FGuide) {
+      const bool visible = FGuide->Visible();
+      BuildGuide();
+      FGuide->SetVisible(visible);
+    }
+    recut = true;
+  }
+  if (FBoard)
+    FBoard->SyncView();
+  MakePreviewPicture();
+  FRoot->Invalidate();
+  if (FClientArea)
+    FClientArea->Invalidate();
+  return recut;
 }
 
 void TPzCustomJigsawApplication::CentreGuide(int width, int height) {

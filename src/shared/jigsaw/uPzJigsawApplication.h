@@ -89,6 +89,10 @@ public:
   /// board over the whole area take the new size, the guide is centred again and the
   /// surface is drawn anew. The pieces keep their places. Nothing without a board.
   void FitClientArea();
+  /// After the engine took another pixel ratio: a running game's pieces are cut again at
+  /// it (places, turns, joins, order and the guide kept), the preview is made at it, and
+  /// the surface is drawn again. True when the pieces were cut again.
+  bool FollowPixelRatio();
   /// One second of the game clock.
   void ClockTick();
   /// Stops the sounds (the board asks for it when the puzzle is won).
@@ -159,6 +163,8 @@ public:
 protected:
   /// Puts the guide image in the middle of a width x height surface.
   void CentreGuide(int width, int height);
+  /// The preview window's picture at the screen's device pixels.
+  void MakePreviewPicture();
 
   void Notification(TComponent *component, TOperation operation) override;
   /// The project's translation of a fixed text, or the text itself.

@@ -13,6 +13,7 @@
 #include "uPzJigsawBoard.h"
 #include "uPzPieceworks.h"
 #include "uPzResample.h"
+#include "uPzPixelRatio.h"
 
 namespace {
 constexpr TColor32 kBackgroundGrey = Color32(127, 127, 127);
@@ -68,7 +69,9 @@ void TPzCustomJigsawApplication::BuildGuide() {
     FGuide = NewGUI<TPzGUIAnimatedImage>(FRoot.get());
     FGuide->BringToFront();
   }
-  const TBitmap32 &grid = FGenerator->GridPicture;
+  // A guide of a cut at a ratio is made at its table pixels and shown pixel for pixel.
+  const TBitmap32 &grid = FGenerator->TableGrid();
+  const double ratio = FGenerator->TableRatio;
   // The guide of a puzzle cut at full resolution shows the picture at the size a level's
   // grid has, which fits the screen: the whole grid, since its pieces fill it.
   TBitmap32 shrunk;
@@ -83,9 +86,16 @@ void TPzCustomJigsawApplication::BuildGuide() {
     source.Resampler = oldResampler;
   }
   const TBitmap32 &shown = FHuge ? shrunk : grid;
-  FGuide->SetSize(shown.Width(), shown.Height());
+  FGuide->PixelScale = ratio;
+  if (FHuge)
+    FGuide->SetSize(shown.Width(), shown.Height());
+  else
+    FGuide->SetSize(FGenerator->GridPicture.Width(), FGenerator->GridPicture.Height());
   FGuide->SetAlpha(FGuideAlpha);
   TBitmap32 &target = *FGuide->Bitmap();
+  const int targetW = DevicePixels(FGuide->Width(), ratio), targetH = DevicePixels(FGuide->Height(), ratio);
+  if (target.Width() != targetW || target.Height() != targetH)
+    target.SetSize(targetW, targetH);
   target.Clear(0);
 
   TBitmap32 filtered = shown;
@@ -107,11 +117,21 @@ void TPzCustomJigsawApplication::BuildGuide() {
     return;
   }
   TBitmap32 work;
-  for (const TPzPuzzlePieceItem &item : FGenerator->Items) {
-    FGenerator->RenderPiece(filtered, work, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
-                            item.RightTemplate, item.TopTemplate);
+  const int columns = std::max<int>(FGenerator->Columns(), 1);
+  for (size_t i = 0; i < FGenerator->Items.size(); ++i) {
+    const TPzPuzzlePieceItem &item = FGenerator->Items[i];
+    TPoint at{item.X, item.Y};
+    if (ratio == 1) {
+      FGenerator->RenderPiece(filtered, work, item.X, item.Y, item.LeftTemplate, item.BottomTemplate,
+                              item.RightTemplate, item.TopTemplate);
+    } else {
+      const int c = int(i % size_t(columns)), r = int(i / size_t(columns));
+      FGenerator->RenderTablePiece(filtered, work, c, r, item.LeftTemplate, item.BottomTemplate,
+                                   item.RightTemplate, item.TopTemplate);
+      at = FGenerator->TableHome(c, r, item.LeftTemplate, item.TopTemplate);
+    }
     work.DrawMode = TDrawMode::dmBlend;
-    target.Draw(item.X, item.Y, work);
+    target.Draw(at.X, at.Y, work);
   }
 }
 
@@ -131,6 +151,11 @@ void TPzCustomJigsawApplication::CreateBoard() {
   FBoard->EdgeShade = FJigsawProject ? FJigsawProject->ShadeLevel : FGenerator->EdgeShade;
   FBoard->CellWidth = columns > 0 ? FGenerator->GridWidth() / columns : 0;
   FBoard->CellHeight = rows > 0 ? FGenerator->GridHeight() / rows : 0;
+  if (FGenerator->TableRatio != 1 && columns > 0 && rows > 0) {
+    FBoard->CellWidth = FGenerator->TableCellWidth();
+    FBoard->CellHeight = FGenerator->TableCellHeight();
+  }
+  FBoard->TableRatio = FGenerator->TableRatio;
   FBoard->NoRotation = FNoRotation ? 1 : 0;
   FBoard->DragMode = !(FJigsawProject && (FJigsawProject->Options & kOptDragModeOff));
   // The clock of a won game stands still from the moment of the win.

@@ -83,6 +83,10 @@ template <class TSource> void TakeRecord(TPiece &dst, TSource &src, int col, int
   dst.RightDepth = src.RightDepth;
   dst.BottomDepth = src.BottomDepth;
   dst.LeftDepth = src.LeftDepth;
+  dst.LogicalHomeX = src.LogicalHomeX;
+  dst.LogicalHomeY = src.LogicalHomeY;
+  dst.LogicalWidth = src.LogicalWidth;
+  dst.LogicalHeight = src.LogicalHeight;
   dst.ShadowPixels = src.ShadowPixels;
   dst.Col = col;
   dst.Row = row;

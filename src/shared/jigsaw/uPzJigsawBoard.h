@@ -75,6 +75,10 @@ public:
   /// Replaces the grid with the records, taking over their sprites and shadows instead of
   /// copying them; pieces is left empty.
   void LoadPieces(TPieces &&pieces, int columns, int rows);
+  /// Takes the same pieces cut again at another ratio (the grid unchanged): their order
+  /// from front to back and whether they are shown stay as they were; cell sizes and ratio
+  /// in table pixels of the new cut.
+  void TakeRecutPieces(TPieces &&pieces, int cellWidth, int cellHeight, double ratio);
 
   // ---- settings ----
   TPzCustomJigsawProject *Project = nullptr;
@@ -84,8 +88,11 @@ public:
   TNotifyEvent OnLoose;
   uint8_t EdgeShade = 0;
   uint8_t NoRotation = 0;
-  int32_t CellWidth = 0;
+  int32_t CellWidth = 0; ///< table pixels
   int32_t CellHeight = 0;
+  /// Table pixels to a logical pixel the pieces were cut at (the screen's pixel ratio
+  /// then); saved games turn the pieces' places back to logical pixels by it.
+  double TableRatio = 1;
   uint8_t RotationStep = 10;
   uint8_t SolveStep = 15;
 

@@ -1,5 +1,6 @@
 #include "uJigsawDataType.h"
 
+#include <cmath>
 
 #include "uPzJigsawTypes.h"
 
@@ -69,7 +70,7 @@ std::vector<uint8_t> EncodePieceRecords(const TJigsawArrayData &records) {
   return bytes;
 }
 
-TJigsawPieceRecord PieceRecordOf(const TPiece &piece) {
+TJigsawPieceRecord PieceRecordOf(const TPiece &piece, double ratio) {
   TJigsawPieceRecord r;
   r.LeftEdge = piece.LeftEdge;
   r.TopEdge = piece.TopEdge;
@@ -86,5 +87,16 @@ TJigsawPieceRecord PieceRecordOf(const TPiece &piece) {
   r.Rotation = piece.Rotation;
   r.StartRotation = piece.StartRotation;
   r.Joined = piece.Joined;
+  if (ratio != 1 && ratio > 0) {
+    const auto back = [ratio](int32_t table) { return int32_t(std::lround(table / ratio)); };
+    r.HomeX = piece.LogicalHomeX;
+    r.HomeY = piece.LogicalHomeY;
+    r.X = r.HomeX + back(piece.X - piece.HomeX);
+    r.Y = r.HomeY + back(piece.Y - piece.HomeY);
+    r.StartX = back(piece.StartX);
+    r.StartY = back(piece.StartY);
+    r.Width = piece.LogicalWidth;
+    r.Height = piece.LogicalHeight;
+  }
   return r;
 }

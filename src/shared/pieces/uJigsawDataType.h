@@ -66,4 +66,7 @@ TJigsawArrayData DecodePieceRecords(std::span<const uint8_t> bytes, size_t count
 /// Encodes records as 40 bytes each; the last byte of a record is 0.
 std::vector<uint8_t> EncodePieceRecords(const TJigsawArrayData &records);
 /// The record of a piece.
-TJigsawPieceRecord PieceRecordOf(const TPiece &piece);
+/// The record of a piece cut at ratio table pixels to a logical one, in logical pixels:
+/// home and size of the logical grid, the place at the piece's offset from home scaled
+/// back (so a group keeps together), the start place scaled back. Ratio 1 copies.
+TJigsawPieceRecord PieceRecordOf(const TPiece &piece, double ratio = 1);

@@ -122,7 +122,7 @@ void TJigsawFile::SaveToStream(TStream &stream) {
       if (row.size() != size_t(std::max(Columns, 0)))
         throw EJigsawFileError(kFileError);
       for (const TPiece &piece : row)
-        fromBoard.push_back(PieceRecordOf(piece));
+        fromBoard.push_back(PieceRecordOf(piece, FRatio));
     }
     records = &fromBoard;
   } else if (Columns < 0 || Rows < 0 || Records.size() != size_t(int64_t(Columns) * Rows)) {

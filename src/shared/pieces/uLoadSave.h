@@ -31,8 +31,12 @@ public:
   /// the earlier file. Without the re-save flag the records come from SetPieces.
   void SaveToFile(const std::string &fileName);
   void SaveToStream(TStream &stream);
-  /// The board's grid written by the next save (not owned).
-  void SetPieces(const TPieces *pieces) { FPieces = pieces; }
+  /// The board's grid written by the next save (not owned), cut at ratio table pixels to
+  /// a logical one; the records hold logical pixels whatever the ratio.
+  void SetPieces(const TPieces *pieces, double ratio = 1) {
+    FPieces = pieces;
+    FRatio = ratio;
+  }
   /// Loads the file and writes it back as version 6 with the records as loaded.
   void Resave(const std::string &fileName);
 
@@ -47,6 +51,7 @@ private:
   void ReadBody(TStream &stream);
 
   const TPieces *FPieces = nullptr;
+  double FRatio = 1;
   uint8_t FResave = 0;
   int32_t FVersion = 0;
   std::string FFileName;

@@ -40,10 +40,19 @@ struct TPiece {
   /// colour is the grey of the edge shade); empty when absent.
   std::array<std::vector<uint8_t>, 4> Shadows;
   int32_t ShadowPixels = 0;
-  uint8_t TopDepth = 0; ///< height of the top template, 0 when straight
-  uint8_t RightDepth = 0;
-  uint8_t BottomDepth = 0;
-  uint8_t LeftDepth = 0;
+  /// Height of the top template (width of a left or right one) in table pixels, 0 when
+  /// straight; half of it lies beyond the cell.
+  uint16_t TopDepth = 0;
+  uint16_t RightDepth = 0;
+  uint16_t BottomDepth = 0;
+  uint16_t LeftDepth = 0;
+  /// Home and image size at the logical grid (pixels of a cut at ratio 1), which saved
+  /// games hold whatever ratio the pieces were cut at; the same as HomeX, HomeY, Width and
+  /// Height at ratio 1.
+  int32_t LogicalHomeX = 0;
+  int32_t LogicalHomeY = 0;
+  int32_t LogicalWidth = 0;
+  int32_t LogicalHeight = 0;
   double PivotX = 0; ///< rotation pivot relative to the sprite's top-left
   double PivotY = 0;
   double Angle = 0; ///< degrees of a running rotation animation

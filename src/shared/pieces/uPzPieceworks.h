@@ -6,6 +6,7 @@
 
 #include "uPzBitmap32.h"
 #include "uPzExceptions.h"
+#include "uPzGeometry.h"
 #include "uPzPieceTemplate.h"
 #include "uPzTemplateBlock.h"
 
@@ -91,6 +92,37 @@ public:
   uint16_t GridHeight() const { return PresetIndex < 0 ? 0 : uint16_t(GridPicture.Height()); }
   uint16_t CellWidth() const;
   uint16_t CellHeight() const;
+
+  // ---- the table: the pieces cut at a pixel ratio ----
+  // The grid is chosen from logical sizes as always; the pieces are then cut at the
+  // grid's size times TableRatio (table pixels: the device pixels of a screen of that
+  // ratio), from the picture resampled to that size, with every edge template drawn at
+  // that scale. At ratio 1 the table is the grid itself.
+
+  double TableRatio = 1;
+  /// The picture resampled to Columns x TableCellWidth by Rows x TableCellHeight; empty
+  /// at ratio 1 (the grid picture is the table then).
+  TBitmap32 TableGridPicture;
+  /// Makes TableGridPicture from Picture (or the grid picture when Picture is empty) at
+  /// ratio, after a fit; ratio 1 leaves it empty.
+  void MakeTableGrid(double ratio);
+  /// The grid picture the pieces are cut from at TableRatio.
+  const TBitmap32 &TableGrid() const { return TableRatio == 1 ? GridPicture : TableGridPicture; }
+  int TableCellWidth() const;
+  int TableCellHeight() const;
+  /// The part of a piece image beyond its cell on the side of a template, in table
+  /// pixels: half the template's width (left and right sides) or height (top and
+  /// bottom) at the table's scale; 0 for -1, a straight edge.
+  int TableMargin(int templateIndex, bool leftOrRight) const;
+  /// The top-left of piece (column, row)'s image on the table, for its left and top
+  /// templates.
+  TPoint TableHome(int column, int row, int left, int top) const;
+  /// Paints the piece (column, row) with these templates at TableRatio: the piece is cut
+  /// at the logical scale to learn what each edge does to each pixel (cut, shade, light,
+  /// outline, fringe) and that is laid, smoothly scaled, over source (a table grid) at
+  /// the piece's table home. At ratio 1 it is RenderPiece.
+  void RenderTablePiece(const TBitmap32 &source, TBitmap32 &dest, int column, int row, int left,
+                        int bottom, int right, int top) const;
 
   int TemplateCount() const { return int(FTemplates.size()); }
   const TPzPieceTemplate &Templates(int index) const { return FTemplates.at(size_t(index)); }

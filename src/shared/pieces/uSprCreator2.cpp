@@ -4,6 +4,7 @@
 #include "uPzHugeGrid.h"
 #include "uPzPieceDraw.h"
 #include "uPzQuarterTurn.h"
+#include "uPzPixelRatio.h"
 #include "uPzRandom.h"
 #include "upz_blur_shadow.h"
 
@@ -30,12 +31,26 @@ void CheckSavedGame(const TJigsawFile &file, const TPzJigsawPieceCollection &gen
     throw EJigsawFileError(GridMismatchMessage(file));
 }
 
-uint8_t DepthOf(const TPzJigsawPieceCollection &generator, int templateIndex, bool width) {
+uint16_t DepthOf(const TPzJigsawPieceCollection &generator, int templateIndex, bool width) {
+  if (templateIndex < 0)
+    return 0;
+  if (generator.TableRatio != 1)
+    return uint16_t(2 * generator.TableMargin(templateIndex, width));
+  const TPzPieceTemplate &t = generator.Templates(templateIndex);
+  return uint16_t(width ? t.Width : t.Height);
+}
+
+/// Half the template's width (left, right) or height (top, bottom): the piece image's
+/// part beyond its cell at the logical scale.
+int MarginOf(const TPzJigsawPieceCollection &generator, int templateIndex, bool width) {
   if (templateIndex < 0)
     return 0;
   const TPzPieceTemplate &t = generator.Templates(templateIndex);
-  return uint8_t(width ? t.Width : t.Height);
+  return (width ? t.Width : t.Height) / 2;
 }
+
+/// A logical distance on the table.
+int32_t ToTable(int32_t logical, double ratio) { return DevicePixels(logical, ratio); }
 
 } // namespace
 
@@ -50,6 +65,11 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
     FitHugeGrid(generator, *settings.Huge);
   else
     generator.FitGrid();
+  // At a ratio the pieces are cut from the picture resampled to the table's size; a
+  // larger puzzle is cut at the picture's own resolution and shown through the board's
+  // zoom, so its table is not scaled again.
+  generator.MakeTableGrid(settings.Huge ? 1 : settings.Ratio);
+  const double ratio = generator.TableRatio;
   // The pieces are cut from the grid picture: a picture lent for the fit is not kept.
   if (lent)
     generator.Picture.Delete();
@@ -90,30 +110,38 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
       }
       // Rendered into one reused work image rather than kept per item (the guide renders
       // pieces afresh); as drawn over a transparent image, pixels of alpha 0 become 0.
-      generator.RenderPiece(generator.GridPicture, image, item->X, item->Y, item->LeftTemplate,
-                            item->BottomTemplate, item->RightTemplate, item->TopTemplate);
+      if (ratio == 1)
+        generator.RenderPiece(generator.GridPicture, image, item->X, item->Y, item->LeftTemplate,
+                              item->BottomTemplate, item->RightTemplate, item->TopTemplate);
+      else
+        generator.RenderTablePiece(generator.TableGridPicture, image, c, r, item->LeftTemplate,
+                                   item->BottomTemplate, item->RightTemplate, item->TopTemplate);
+      const TPoint home = ratio == 1 ? TPoint{item->X, item->Y}
+                                     : generator.TableHome(c, r, item->LeftTemplate, item->TopTemplate);
 
       if (rec) {
         piece.LeftEdge = rec->LeftEdge;
         piece.TopEdge = rec->TopEdge;
         piece.RightEdge = rec->RightEdge;
         piece.BottomEdge = rec->BottomEdge;
-        piece.X = rec->X;
-        piece.Y = rec->Y;
-        piece.HomeX = rec->HomeX;
-        piece.HomeY = rec->HomeY;
-        piece.StartX = rec->StartX;
-        piece.StartY = rec->StartY;
+        // A saved game holds logical pixels: a piece keeps its offset from home, so the
+        // pieces of a group stay together at any ratio.
+        piece.X = home.X + ToTable(rec->X - rec->HomeX, ratio);
+        piece.Y = home.Y + ToTable(rec->Y - rec->HomeY, ratio);
+        piece.HomeX = home.X;
+        piece.HomeY = home.Y;
+        piece.StartX = ToTable(rec->StartX, ratio);
+        piece.StartY = ToTable(rec->StartY, ratio);
         piece.Rotation = rec->Rotation;
         piece.StartRotation = rec->StartRotation;
         piece.Joined = rec->Joined;
       } else {
         piece.Rotation = piece.StartRotation = settings.NoRotation ? 0 : uint8_t(Random(4));
         piece.Joined = 0;
-        piece.X = Random(area.Right - area.Left - image.Width() / 2);
-        piece.Y = Random(area.Bottom - area.Top - image.Height() / 2);
-        piece.HomeX = item->X;
-        piece.HomeY = item->Y;
+        piece.X = Random(ToTable(area.Right - area.Left, ratio) - image.Width() / 2);
+        piece.Y = Random(ToTable(area.Bottom - area.Top, ratio) - image.Height() / 2);
+        piece.HomeX = home.X;
+        piece.HomeY = home.Y;
         piece.StartX = piece.X;
         piece.StartY = piece.Y;
         piece.LeftEdge = uint8_t(item->LeftTemplate + 1);
@@ -129,6 +157,12 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
           upright[i] = 0;
       piece.Width = w;
       piece.Height = h;
+      piece.LogicalHomeX = item->X;
+      piece.LogicalHomeY = item->Y;
+      piece.LogicalWidth = generator.CellWidth() + MarginOf(generator, item->LeftTemplate, true) +
+                           MarginOf(generator, item->RightTemplate, true);
+      piece.LogicalHeight = generator.CellHeight() + MarginOf(generator, item->TopTemplate, false) +
+                            MarginOf(generator, item->BottomTemplate, false);
       for (int k = 0; k < 4; ++k) {
         // Without rotation only the upright rotation is made, and that of a saved rotation.
         if (settings.NoRotation && k != 0 && k != piece.Rotation)
@@ -153,7 +187,8 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
         if (shadow) {
           piece.ShadowPixels = int32_t(n);
           shadowPixels.resize(n);
-          MakeShadow(pixels, shadowPixels.data(), (k & 1) ? h : w, (k & 1) ? w : h, grey, grey, grey);
+          MakeShadowWithRadius(pixels, shadowPixels.data(), (k & 1) ? h : w, (k & 1) ? w : h, grey,
+                               grey, grey, DeviceDistance(2, ratio));
           KeepShadowAlphas(shadowPixels.data(), n, piece.Shadows[size_t(k)]);
         }
       }
@@ -183,6 +218,7 @@ void TJigsawSpriteCreator::BuildPieces() {
   settings.NoRotation = NoRotation;
   settings.Level = uint8_t(Level);
   settings.EdgeShade = EdgeShade;
+  settings.Ratio = Ratio;
   settings.SavedGame = FSavedGame;
   settings.Sender = this;
   settings.OnProgress = OnProgress;

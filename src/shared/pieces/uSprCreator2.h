@@ -23,6 +23,10 @@ struct TPieceBuildSettings {
   bool NoRotation = false; ///< only the unturned sprite is made
   uint8_t Level = 0;
   uint8_t EdgeShade = 0;   ///< template shading and shadow grey
+  /// Table pixels to a logical pixel: the grid is chosen from logical sizes and the
+  /// pieces are cut at its size times this (the screen's pixel ratio), their places,
+  /// sizes, depths and shadows in table pixels. Area is logical.
+  double Ratio = 1;
   const TJigsawFile *SavedGame = nullptr; ///< pieces come from its records when set
   /// A choice beyond the six levels: the grid is the choice's, cut from the picture at
   /// its full resolution, instead of the level's (not owned).
@@ -79,6 +83,7 @@ public:
   bool NoRotation = false;
   uint16_t Level = 0;
   uint8_t EdgeShade = 0;
+  double Ratio = 1; ///< as TPieceBuildSettings::Ratio
   TPieceProgressEvent OnProgress;
 
   void SetPicture(const TBitmap32 &picture) { FPicture = picture; }

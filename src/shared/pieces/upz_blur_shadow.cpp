@@ -106,3 +106,49 @@ void MakeShadowInPlace(TColor32 *pixels, int width, int height, uint8_t r, uint8
     }
   }
 }
+
+void MakeShadowWithRadius(const TColor32 *src, TColor32 *dst, int width, int height, uint8_t r,
+                          uint8_t g, uint8_t b, int radius) {
+  if (radius == 2) {
+    MakeShadow(src, dst, width, height, r, g, b);
+    return;
+  }
+  if (width <= 0 || height <= 0)
+    return;
+  radius = std::max(radius, 0);
+  const TColor32 rgb = Color32(r, g, b, 0);
+  const size_t w = size_t(width);
+  const uint32_t count = uint32_t(2 * radius + 1) * uint32_t(2 * radius + 1);
+  // Sums of the alphas along each row within the radius, then of those sums down the
+  // columns: every window's sum of alphas, pixels outside the image counting as 0.
+  std::vector<uint32_t> rowSums(w * size_t(height));
+  for (int y = 0; y < height; ++y) {
+    const TColor32 *in = src + size_t(y) * w;
+    uint32_t *out = rowSums.data() + size_t(y) * w;
+    uint32_t sum = 0;
+    for (int x = 0; x < std::min(radius, width); ++x)
+      sum += in[x] >> 24;
+    for (int x = 0; x < width; ++x) {
+      if (x + radius < width)
+        sum += in[x + radius] >> 24;
+      if (x - radius - 1 >= 0)
+        sum -= in[x - radius - 1] >> 24;
+      out[x] = sum;
+    }
+  }
+  std::vector<uint32_t> column(w, 0);
+  for (int y = 0; y < std::min(radius, height); ++y)
+    for (size_t x = 0; x < w; ++x)
+      column[x] += rowSums[size_t(y) * w + x];
+  for (int y = 0; y < height; ++y) {
+    if (y + radius < height)
+      for (size_t x = 0; x < w; ++x)
+        column[x] += rowSums[size_t(y + radius) * w + x];
+    if (y - radius - 1 >= 0)
+      for (size_t x = 0; x < w; ++x)
+        column[x] -= rowSums[size_t(y - radius - 1) * w + x];
+    TColor32 *out = dst + size_t(y) * w;
+    for (size_t x = 0; x < w; ++x)
+      out[x] = rgb | (TColor32(column[x] / count) << 24);
+  }
+}

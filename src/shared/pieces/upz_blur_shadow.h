@@ -14,6 +14,12 @@ const std::array<uint8_t, 6400> &ShadowDivTable();
 void MakeShadow(const TColor32 *src, TColor32 *dst, int width, int height, uint8_t r, uint8_t g,
                 uint8_t b);
 
+/// The shadow with the mean alpha of the (2 radius + 1) square window: radius 2 is
+/// MakeShadow; pieces cut at a pixel ratio take the radius scaled by it, so the shadow is
+/// as soft on screen.
+void MakeShadowWithRadius(const TColor32 *src, TColor32 *dst, int width, int height, uint8_t r,
+                          uint8_t g, uint8_t b, int radius);
+
 /// The same blur done in place, as the board makes a missing shadow: the pixels are first
 /// recoloured, then blurred in row order, so that a window reads the blurred values of
 /// the rows above and of the pixels to its left.

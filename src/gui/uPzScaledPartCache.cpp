@@ -1,0 +1,65 @@
+#include "uPzScaledPartCache.h"
+
+#include <algorithm>
+
+#include "uPzPixelRatio.h"
+#include "uPzResample.h"
+
+namespace {
+
+/// FNV-1a over the pixels.
+uint64_t PixelSum(const TBitmap32 &bitmap) {
+  uint64_t h = 1469598103934665603ull;
+  const TColor32 *p = bitmap.Bits();
+  const size_t n = size_t(bitmap.Width()) * size_t(bitmap.Height());
+  for (size_t i = 0; i < n; ++i) {
+    h ^= p[i];
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+} // namespace
+
+void DrawSmoothly(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src) {
+  if (dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height()) {
+    dst.Draw(dstRect, srcRect, src);
+    return;
+  }
+  const TResamplerKind kind =
+      src.Resampler == TResamplerKind::rkNearest ? TResamplerKind::rkLinear : src.Resampler;
+  StretchDraw(dst, dstRect, srcRect, src, kind);
+}
+
+TBitmap32 &TPzScaledPartCache::Scaled(const TBitmap32 &src, double ratio) {
+  if (src.Empty()) {
+    FEmpty.Delete();
+    return FEmpty;
+  }
+  const uint64_t sum = PixelSum(src);
+  auto found = FEntries.find(&src);
+  if (found != FEntries.end() && found->second.Ratio == ratio &&
+      found->second.Width == src.Width() && found->second.Height == src.Height() &&
+      found->second.Sum == sum)
+    return found->second.Copy;
+  if (found == FEntries.end() && FEntries.size() >= kMaxEntries)
+    FEntries.clear();
+  TEntry &entry = FEntries[&src];
+  entry.Ratio = ratio;
+  entry.Width = src.Width();
+  entry.Height = src.Height();
+  entry.Sum = sum;
+  TBitmap32 &copy = entry.Copy;
+  copy.SetSize(std::max(DevicePixels(src.Width(), ratio), 1),
+               std::max(DevicePixels(src.Height(), ratio), 1));
+  copy.Clear(0);
+  // Scaled as they are (alpha included), not blended over the empty copy.
+  TBitmap32 plain(src);
+  plain.DrawMode = TDrawMode::dmOpaque;
+  plain.MasterAlpha = 255;
+  StretchDraw(copy, copy.BoundsRect(), plain.BoundsRect(), plain, TResamplerKind::rkLinear);
+  copy.DrawMode = src.DrawMode;
+  copy.MasterAlpha = src.MasterAlpha;
+  copy.Resampler = src.Resampler;
+  return copy;
+}

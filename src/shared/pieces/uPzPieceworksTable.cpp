@@ -1,0 +1,154 @@
+// Cutting the pieces at a pixel ratio: the table grid and the piece images at its scale.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "uPzPieceworks.h"
+#include "uPzPixelRatio.h"
+#include "uPzResample.h"
+
+int TPzJigsawPieceCollection::TableCellWidth() const { return DevicePixels(CellWidth(), TableRatio); }
+int TPzJigsawPieceCollection::TableCellHeight() const { return DevicePixels(CellHeight(), TableRatio); }
+
+int TPzJigsawPieceCollection::TableMargin(int templateIndex, bool leftOrRight) const {
+  const TPzPieceTemplate *t = TemplateOrNull(templateIndex);
+  if (!t)
+    return 0;
+  // As the piece image at the logical scale: half the template's width on the left and
+  // right, half its height on the top and bottom.
+  return DevicePixels((leftOrRight ? t->Width : t->Height) / 2, TableRatio);
+}
+
+TPoint TPzJigsawPieceCollection::TableHome(int column, int row, int left, int top) const {
+  return {column * TableCellWidth() - TableMargin(left, true),
+          row * TableCellHeight() - TableMargin(top, false)};
+}
+
+void TPzJigsawPieceCollection::MakeTableGrid(double ratio) {
+  TableRatio = ratio > 0 ? ratio : 1;
+  TableGridPicture.Delete();
+  if (TableRatio == 1 || PresetIndex < 0)
+    return;
+  const TBitmap32 &from = Picture.Empty() ? GridPicture : Picture;
+  TableGridPicture.SetSize(Columns() * TableCellWidth(), Rows() * TableCellHeight());
+  if (TableGridPicture.Empty() || from.Empty())
+    return;
+  TBitmap32 source(from);
+  source.DrawMode = TDrawMode::dmOpaque;
+  source.MasterAlpha = 255;
+  // Shrinking a large photo takes every pixel into account; enlarging is linear.
+  const bool shrinks = from.Width() > TableGridPicture.Width() || from.Height() > TableGridPicture.Height();
+  StretchDraw(TableGridPicture, TableGridPicture.BoundsRect(), source.BoundsRect(), source,
+              shrinks ? TResamplerKind::rkLanczos : TResamplerKind::rkLinear);
+}
+
+namespace {
+
+/// What the edges do to one pixel of a piece: the result is W + K x the picture's
+/// channel, with alpha A; kept premultiplied by A so that cut pixels weigh nothing when
+/// the effect is scaled.
+struct TEffect {
+  float A = 0;
+  float W[3] = {0, 0, 0};
+  float K[3] = {0, 0, 0};
+};
+
+/// One axis of the scaling: for each table pixel the two logical pixels and the weight of
+/// the second.
+struct TTaps {
+  std::vector<int> I0, I1;
+  std::vector<float> F;
+};
+
+/// Table pixel d of an image whose cell starts at tableCell, for a logical image of
+/// logicalLength pixels whose cell starts at logicalCell and scale logical per table pixel.
+TTaps MakeTaps(int tableLength, int tableCell, int logicalLength, int logicalCell, double scale) {
+  TTaps t;
+  t.I0.resize(size_t(tableLength));
+  t.I1.resize(size_t(tableLength));
+  t.F.resize(size_t(tableLength));
+  for (int d = 0; d < tableLength; ++d) {
+    double u = logicalCell + (d - tableCell + 0.5) * scale - 0.5;
+    u = std::clamp(u, 0.0, double(logicalLength - 1));
+    const int i0 = int(std::floor(u));
+    t.I0[size_t(d)] = i0;
+    t.I1[size_t(d)] = std::min(i0 + 1, logicalLength - 1);
+    t.F[size_t(d)] = float(u - i0);
+  }
+  return t;
+}
+
+} // namespace
+
+void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap32 &dest, int column,
+                                                int row, int left, int bottom, int right,
+                                                int top) const {
+  if (TableRatio == 1) {
+    RenderPiece(source, dest, column * CellWidth() - (left >= 0 ? TemplateOrNull(left)->Width / 2 : 0),
+                row * CellHeight() - (top >= 0 ? TemplateOrNull(top)->Height / 2 : 0), left, bottom,
+                right, top);
+    return;
+  }
+  // The piece at the logical scale over black and over white: every edge operation makes
+  // a channel W + K x p, so the two give W and K for every pixel.
+  const auto margin = [&](int index, bool leftOrRight) {
+    const TPzPieceTemplate *t = TemplateOrNull(index);
+    return t ? (leftOrRight ? t->Width : t->Height) / 2 : 0;
+  };
+  const int mL = margin(left, true), mT = margin(top, false), mR = margin(right, true),
+            mB = margin(bottom, false);
+  const int w = CellWidth() + mL + mR, h = CellHeight() + mT + mB;
+  TBitmap32 probe(w, h), over0, over1;
+  probe.Clear(0xFF000000u);
+  RenderPiece(probe, over0, 0, 0, left, bottom, right, top);
+  probe.Clear(0xFFFFFFFFu);
+  RenderPiece(probe, over1, 0, 0, left, bottom, right, top);
+  std::vector<TEffect> effects(size_t(w) * size_t(h));
+  for (size_t i = 0; i < effects.size(); ++i) {
+    const TColor32 c0 = over0.Bits()[i], c1 = over1.Bits()[i];
+    TEffect &e = effects[i];
+    e.A = float(c0 >> 24) / 255.0f;
+    for (int ch = 0; ch < 3; ++ch) {
+      const float v0 = float((c0 >> (8 * ch)) & 0xFF), v1 = float((c1 >> (8 * ch)) & 0xFF);
+      e.W[ch] = e.A * v0;
+      e.K[ch] = e.A * (v1 - v0) / 255.0f;
+    }
+  }
+
+  const int tmL = TableMargin(left, true), tmT = TableMargin(top, false);
+  const int tw = TableCellWidth() + tmL + TableMargin(right, true);
+  const int th = TableCellHeight() + tmT + TableMargin(bottom, false);
+  const TTaps tx = MakeTaps(tw, tmL, w, mL, double(CellWidth()) / TableCellWidth());
+  const TTaps ty = MakeTaps(th, tmT, h, mT, double(CellHeight()) / TableCellHeight());
+  const TPoint home = TableHome(column, row, left, top);
+  dest.SetSize(tw, th);
+  for (int dy = 0; dy < th; ++dy) {
+    const int sy = home.Y + dy;
+    const TColor32 *src = sy >= 0 && sy < source.Height() ? source.ScanLine(sy) : nullptr;
+    const TEffect *r0 = &effects[size_t(ty.I0[size_t(dy)]) * size_t(w)];
+    const TEffect *r1 = &effects[size_t(ty.I1[size_t(dy)]) * size_t(w)];
+    const float fy = ty.F[size_t(dy)];
+    TColor32 *out = dest.ScanLine(dy);
+    for (int dx = 0; dx < tw; ++dx) {
+      const int x0 = tx.I0[size_t(dx)], x1 = tx.I1[size_t(dx)];
+      const float fx = tx.F[size_t(dx)];
+      const float w00 = (1 - fx) * (1 - fy), w01 = fx * (1 - fy), w10 = (1 - fx) * fy, w11 = fx * fy;
+      const TEffect &a = r0[x0], &b = r0[x1], &c = r1[x0], &d = r1[x1];
+      const float alpha = w00 * a.A + w01 * b.A + w10 * c.A + w11 * d.A;
+      if (alpha * 255.0f < 0.5f) {
+        out[dx] = 0;
+        continue;
+      }
+      const int sx = home.X + dx;
+      const TColor32 p = src && sx >= 0 && sx < source.Width() ? src[sx] : 0;
+      TColor32 result = TColor32(std::lround(alpha * 255.0f)) << 24;
+      for (int ch = 0; ch < 3; ++ch) {
+        const float W = w00 * a.W[ch] + w01 * b.W[ch] + w10 * c.W[ch] + w11 * d.W[ch];
+        const float K = w00 * a.K[ch] + w01 * b.K[ch] + w10 * c.K[ch] + w11 * d.K[ch];
+        const float v = (W + K * float((p >> (8 * ch)) & 0xFF)) / alpha;
+        result |= TColor32(std::clamp(std::lround(v), 0L, 255L)) << (8 * ch);
+      }
+      out[dx] = result;
+    }
+  }
+}
