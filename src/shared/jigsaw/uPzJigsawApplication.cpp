@@ -289,6 +289,11 @@ bool TPzCustomJigsawApplication::FollowPixelRatio() {
       FGuide->SetVisible(visible);
     }
     recut = true;
+  } else if (FHuge && FGuide) {
+    // Its guide is made at the screen's device pixels.
+    const bool visible = FGuide->Visible();
+    BuildGuide();
+    FGuide->SetVisible(visible);
   }
   if (FBoard)
     FBoard->SyncView();

@@ -9,6 +9,7 @@
 #include "uPzExceptions.h"
 #include "uPzGUIForm.h"
 #include "uPzGUIShapeControl.h"
+#include "uPzGraphicEngine.h"
 #include "uPzJigsawApplication.h"
 #include "uPzJigsawBoard.h"
 #include "uPzPieceworks.h"
@@ -71,14 +72,18 @@ void TPzCustomJigsawApplication::BuildGuide() {
   }
   // A guide of a cut at a ratio is made at its table pixels and shown pixel for pixel.
   const TBitmap32 &grid = FGenerator->TableGrid();
-  const double ratio = FGenerator->TableRatio;
   // The guide of a puzzle cut at full resolution shows the picture at the size a level's
-  // grid has, which fits the screen: the whole grid, since its pieces fill it.
+  // grid has, which fits the screen: the whole grid, since its pieces fill it; made at
+  // the screen's device pixels.
+  const double ratio = FHuge ? GraphicEngine().PixelRatio() : FGenerator->TableRatio;
   TBitmap32 shrunk;
+  int guideWidth = 0, guideHeight = 0;
   if (FHuge && !grid.Empty()) {
     const double f = std::min({1.0, double(FGenerator->MaxWidth) / grid.Width(),
                                double(FGenerator->MaxHeight) / grid.Height()});
-    shrunk.SetSize(std::max(1, int(std::lround(grid.Width() * f))), std::max(1, int(std::lround(grid.Height() * f))));
+    guideWidth = std::max(1, int(std::lround(grid.Width() * f)));
+    guideHeight = std::max(1, int(std::lround(grid.Height() * f)));
+    shrunk.SetSize(DevicePixels(guideWidth, ratio), DevicePixels(guideHeight, ratio));
     TBitmap32 &source = FGenerator->GridPicture;
     const TResamplerKind oldResampler = source.Resampler;
     source.Resampler = TResamplerKind::rkLinear;
@@ -88,7 +93,7 @@ void TPzCustomJigsawApplication::BuildGuide() {
   const TBitmap32 &shown = FHuge ? shrunk : grid;
   FGuide->PixelScale = ratio;
   if (FHuge)
-    FGuide->SetSize(shown.Width(), shown.Height());
+    FGuide->SetSize(guideWidth, guideHeight);
   else
     FGuide->SetSize(FGenerator->GridPicture.Width(), FGenerator->GridPicture.Height());
   FGuide->SetAlpha(FGuideAlpha);

@@ -16,6 +16,7 @@
 #include "uPzGUIImage.h"
 #include "uPzGUIInput.h"
 #include "uPzGUIShapeControl.h"
+#include "uPzGraphicEngine.h"
 #include "uPzJigsawApplication.h"
 #include "uPzAutosave.h"
 #include "uPzJigsawBoard.h"
@@ -638,9 +639,22 @@ TEST_F(JigsawApplicationTest, AHugeChoiceIsCutFromTheFullPictureOntoATableFitted
   // The full picture is let go once cut; the preview keeps the picture played.
   EXPECT_TRUE(App->Generator().Picture.Empty());
   EXPECT_EQ(App->PictureBitmap().Width(), 120);
-  // The guide is the whole picture at the size a level's grid may have.
+  // The guide is the whole picture at the size a level's grid may have, made at the
+  // screen's device pixels.
+  EXPECT_EQ(App->Guide()->Width(), 300);
+  EXPECT_EQ(App->Guide()->Height(), 200);
   EXPECT_EQ(App->Guide()->Bitmap()->Width(), 300);
-  EXPECT_EQ(App->Guide()->Bitmap()->Height(), 200);
+  // A screen of another ratio: the guide follows; the pieces, cut at the picture's own
+  // resolution, are not cut again.
+  const TPiece *first = &board.Piece(0, 0);
+  GraphicEngine().SetPixelRatio(2);
+  EXPECT_FALSE(App->FollowPixelRatio());
+  GraphicEngine().SetPixelRatio(1);
+  EXPECT_EQ(&App->Board()->Piece(0, 0), first);
+  EXPECT_EQ(App->Board()->Columns(), 30);
+  EXPECT_EQ(App->Guide()->Width(), 300);
+  EXPECT_EQ(App->Guide()->Bitmap()->Width(), 600);
+  EXPECT_EQ(App->Guide()->Bitmap()->Height(), 400);
 
   // The next game plays its level again, on a table of the board's size.
   App->Unprepare();
