@@ -9,9 +9,11 @@
 # screen), polled every 20 ms; last, the proportional set size of the whole program (the
 # game and its child processes).
 #
-#   bench/game_memory.sh [BUILD_DIR] [KEY] [PROGRAM]   e.g. bench/game_memory.sh build End
+#   bench/game_memory.sh [BUILD_DIR] [KEY] [PROGRAM] [RATIO]
+#   e.g. bench/game_memory.sh build End QuellmoraJigsaw 2
 #   (PROGRAM: QuellmoraJigsaw, the default, or QuellmoraJigsawSkinned, which opens on the
-#   choose-picture dialog)
+#   choose-picture dialog; RATIO other than 1: a 2560 x 1600 screen and the game at that
+#   pixel ratio through QT_SCALE_FACTOR, its surface and pieces at device pixels)
 #   SMAPS_OUT=/tmp/game.smaps keeps the game's full /proc/<pid>/smaps.
 # Extra environment (MALLOC_ARENA_MAX=2, QT_XCB_GL_INTEGRATION=none, ...) is passed
 # through to the game, so its effect can be compared.
@@ -19,15 +21,18 @@ set -u
 BUILD=${1:-build}
 KEY=${2:-End}
 PROGRAM=${3:-QuellmoraJigsaw}
+RATIO=${4:-1}
 APP=$(readlink -f "$BUILD/$PROGRAM")
+if [ "$RATIO" = 1 ]; then SCREEN=1280x1024; else SCREEN=2560x1600; fi
 
 if [ -z "${GAME_MEMORY_INNER:-}" ]; then
   [ -x "$APP" ] || { echo "no executable $BUILD/$PROGRAM" >&2; exit 2; }
   for tool in xvfb-run xdotool awk; do
     command -v $tool >/dev/null || { echo "$tool is needed" >&2; exit 2; }
   done
-  GAME_MEMORY_INNER=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$BUILD" "$KEY" "$PROGRAM"
+  GAME_MEMORY_INNER=1 exec xvfb-run -a -s "-screen 0 ${SCREEN}x24" "$0" "$BUILD" "$KEY" "$PROGRAM" "$RATIO"
 fi
+[ "$RATIO" = 1 ] || export QT_SCALE_FACTOR=$RATIO
 
 LOG=$(mktemp /tmp/game_memory.XXXXXX.log)
 now_ms() { date +%s%3N; }

@@ -37,6 +37,8 @@ void RunBuild(benchmark::State &state, TPzJigsawPieceCollection &generator) {
   settings.Area = {0, 0, 1280, 1000};
   settings.Level = uint8_t(state.range(0));
   settings.NoRotation = state.range(1) == 0;
+  if (state.range(2) > 0)
+    settings.Ratio = double(state.range(2)) / 100;
   size_t pieces = 0;
   for (auto _ : state) {
     RandSeed(1);
@@ -65,5 +67,17 @@ void BM_BuildPieces540(benchmark::State &state) {
   RunBuild(state, generator);
 }
 BENCHMARK(BM_BuildPieces540)->ArgNames({"level", "rotation"})->Args({5, 1})->Args({5, 0})->Unit(benchmark::kMillisecond);
+
+/// The same cut at a screen's pixel ratio (hundredths): pieces of 2x (1.5x) the size.
+void BM_BuildPieces540AtRatio(benchmark::State &state) {
+  static TPzJigsawPieceCollection generator = MakeGenerator(38);
+  RunBuild(state, generator);
+}
+BENCHMARK(BM_BuildPieces540AtRatio)
+    ->ArgNames({"level", "rotation", "ratio_x100"})
+    ->Args({5, 1, 100})
+    ->Args({5, 1, 150})
+    ->Args({5, 1, 200})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -13,7 +13,7 @@ const TPzClassInfo &TPzGR32GraphicEngine::StaticClassInfo() {
   return info;
 }
 
-TPzGR32GraphicEngine::TPzGR32GraphicEngine() = default;
+TPzGR32GraphicEngine::TPzGR32GraphicEngine() : FScaledPictures(std::make_unique<TPzScaledPictureCache>()) {}
 TPzGR32GraphicEngine::~TPzGR32GraphicEngine() = default;
 
 TPzGR32GraphicEngine &GR32GraphicEngine() {
@@ -82,6 +82,7 @@ void TPzGR32GraphicEngine::CreateControl(THostWidget *parent) {
 }
 
 void TPzGR32GraphicEngine::FreeControl() {
+  FScaledPictures->Clear();
   FPaintBox.reset();
   FControl = nullptr;
 }
@@ -222,6 +223,11 @@ void TPzGR32GraphicEngine::TextOut(int x, int y, std::string_view text, TColor c
   buffer.Font = font;
 }
 
+namespace {
+/// Pictures of at least this many pixels drawn scaled are kept scaled.
+constexpr int64_t kCachedPictureArea = 256 * 256;
+} // namespace
+
 void TPzGR32GraphicEngine::Draw(const TRect &dest, const TRect &source, const TBitmap32 *bitmap) {
   if (!FPaintBox || !bitmap)
     return;
@@ -236,6 +242,13 @@ void TPzGR32GraphicEngine::Draw(const TRect &dest, const TRect &source, const TB
   if (source.Width() == DevicePixels(dest.Width(), ratio) &&
       source.Height() == DevicePixels(dest.Height(), ratio)) {
     FPaintBox->Buffer().Draw(d.Left, d.Top, source, *bitmap);
+    return;
+  }
+  // A large picture (a wallpaper over the surface) would be scaled on every frame: its
+  // scaled copy is kept while it stays the same.
+  if (int64_t(source.Width()) * source.Height() >= kCachedPictureArea) {
+    const TBitmap32 &scaled = FScaledPictures->Scaled(*bitmap, source, d.Width(), d.Height());
+    FPaintBox->Buffer().Draw(d.Left, d.Top, scaled);
     return;
   }
   DrawSmoothly(FPaintBox->Buffer(), d, source, *bitmap);

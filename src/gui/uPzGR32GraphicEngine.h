@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "uPzGraphicEngine.h"
+#include "uPzScaledPartCache.h"
 
 /// The graphic engine over a paint box host: the buffer is the paint box's own bitmap.
 /// Without a paint box every drawing operation does nothing and the engine only measures
@@ -60,6 +61,11 @@ private:
   void SizeBuffer();
 
   std::unique_ptr<IPaintBoxHost> FPaintBox;
+  std::unique_ptr<TPzScaledPictureCache> FScaledPictures;
+
+public:
+  /// The large pictures kept scaled for drawing at a ratio.
+  TPzScaledPictureCache &ScaledPictures() { return *FScaledPictures; }
 };
 
 /// The drop shadow of a dragged window: shadowed is offset pixels wider and taller than

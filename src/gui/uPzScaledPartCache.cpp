@@ -19,7 +19,62 @@ uint64_t PixelSum(const TBitmap32 &bitmap) {
   return h;
 }
 
+/// A sum of every pixel, four lanes at a time.
+uint64_t FastPixelSum(const TBitmap32 &bitmap) {
+  const TColor32 *p = bitmap.Bits();
+  const size_t n = size_t(bitmap.Width()) * size_t(bitmap.Height());
+  uint64_t lane[4] = {1, 2, 3, 4};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (int k = 0; k < 4; ++k)
+      lane[k] = (lane[k] ^ p[i + size_t(k)]) * 0x100000001B3ull;
+  for (; i < n; ++i)
+    lane[0] = (lane[0] ^ p[i]) * 0x100000001B3ull;
+  return lane[0] ^ (lane[1] << 1) ^ (lane[2] << 2) ^ (lane[3] << 3);
+}
+
 } // namespace
+
+const TBitmap32 &TPzScaledPictureCache::Scaled(const TBitmap32 &src, const TRect &srcRect, int width,
+                                               int height) {
+  const uint64_t sum = FastPixelSum(src);
+  ++FClock;
+  for (TEntry &e : FEntries)
+    if (e.Source == &src && e.SourceRect == srcRect && e.SourceWidth == src.Width() &&
+        e.SourceHeight == src.Height() && e.Copy.Width() == width && e.Copy.Height() == height &&
+        e.Sum == sum) {
+      e.Used = FClock;
+      e.Copy.DrawMode = src.DrawMode;
+      e.Copy.MasterAlpha = src.MasterAlpha;
+      return e.Copy;
+    }
+  TEntry *slot = nullptr;
+  if (FEntries.size() < kMaxEntries) {
+    slot = &FEntries.emplace_back();
+  } else {
+    slot = &FEntries.front();
+    for (TEntry &e : FEntries)
+      if (e.Used < slot->Used)
+        slot = &e;
+  }
+  slot->Source = &src;
+  slot->SourceRect = srcRect;
+  slot->SourceWidth = src.Width();
+  slot->SourceHeight = src.Height();
+  slot->Sum = sum;
+  slot->Used = FClock;
+  ++FScalings;
+  TBitmap32 &copy = slot->Copy;
+  copy.SetSize(std::max(width, 0), std::max(height, 0));
+  copy.Clear(0);
+  TBitmap32 plain(src);
+  plain.DrawMode = TDrawMode::dmOpaque;
+  plain.MasterAlpha = 255;
+  DrawSmoothly(copy, copy.BoundsRect(), srcRect, plain);
+  copy.DrawMode = src.DrawMode;
+  copy.MasterAlpha = src.MasterAlpha;
+  return copy;
+}
 
 void DrawSmoothly(TBitmap32 &dst, const TRect &dstRect, const TRect &srcRect, const TBitmap32 &src) {
   if (dstRect.Width() == srcRect.Width() && dstRect.Height() == srcRect.Height()) {

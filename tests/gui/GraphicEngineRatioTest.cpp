@@ -171,6 +171,46 @@ TEST_F(GraphicEngineRatio, AFrameAndItsShadowScaleByTheRatio) {
   EXPECT_EQ(CountColor(Buffer(), frame, {2, 4, 10, 8}), 8 * 4);
 }
 
+TEST_F(GraphicEngineRatio, ALargePictureScaledOnEveryFrameIsScaledOnceWhileItStaysTheSame) {
+  TBitmap32 picture(400, 300);
+  for (int y = 0; y < picture.Height(); ++y)
+    for (int x = 0; x < picture.Width(); ++x)
+      picture.SetPixel(x, y, Color32(uint8_t(x), uint8_t(y), uint8_t(x ^ y)));
+  picture.DrawMode = TDrawMode::dmBlend;
+  Engine().SetPixelRatio(2);
+  const TRect dest{0, 0, 160, 120}, source{10, 20, 390, 290}; // over the size kept scaled
+  // What drawing it scaled every time gives.
+  const auto expect = [&] {
+    TBitmap32 expected(Buffer().Width(), Buffer().Height());
+    expected.Clear(clWhite32);
+    DrawSmoothly(expected, DeviceRect(dest, 2), source, picture);
+    return expected;
+  };
+  const auto sameAs = [&](const TBitmap32 &expected) {
+    int same = 0;
+    for (int y = 0; y < Buffer().Height(); ++y)
+      for (int x = 0; x < Buffer().Width(); ++x)
+        same += Buffer().Pixel(x, y) == expected.Pixel(x, y);
+    return same;
+  };
+  const int all = Buffer().Width() * Buffer().Height();
+
+  const int before = Engine().ScaledPictures().Scalings();
+  for (int frame = 0; frame < 3; ++frame) {
+    Buffer().Clear(clWhite32);
+    Engine().Draw(dest, source, &picture);
+  }
+  EXPECT_EQ(Engine().ScaledPictures().Scalings(), before + 1) << "scaled once for three frames";
+  EXPECT_EQ(sameAs(expect()), all) << "the same pixels as scaling it every time";
+
+  for (int x = 100; x < 110; ++x)
+    picture.SetPixel(x, 150, clRed32);
+  Buffer().Clear(clWhite32);
+  Engine().Draw(dest, source, &picture);
+  EXPECT_EQ(Engine().ScaledPictures().Scalings(), before + 2) << "a changed picture is scaled again";
+  EXPECT_EQ(sameAs(expect()), all);
+}
+
 TEST(ScaledPartCache, KeepsACopyPerPictureAndRatioAndScalesAChangedPictureAgain) {
   TPzScaledPartCache cache;
   TBitmap32 part = Solid(3, 2, clRed32);

@@ -149,8 +149,11 @@ void TPzCustomJigsawApplication::Prepare() {
     FGuideColor = project->GuideColor;
     FGuideMode = project->GuideMode;
     FGuideAlpha = project->GuideAlpha;
-    BuildGuide();
-    FGuide->SetVisible((project->Options & kOptShowGuide) != 0);
+    // At a pixel ratio the guide is cut like the pieces, which takes as long: a guide not
+    // shown is made when it is first shown.
+    const bool showGuide = (project->Options & kOptShowGuide) != 0;
+    BuildGuide(showGuide || GraphicEngine().PixelRatio() == 1);
+    FGuide->SetVisible(showGuide);
   }
   CreateBoard();
   TPzCustomGamesApplication::Prepare();
@@ -285,7 +288,7 @@ bool TPzCustomJigsawApplication::FollowPixelRatio() {
                             FGenerator->TableRatio);
     if (FGuide) {
       const bool visible = FGuide->Visible();
-      BuildGuide();
+      BuildGuide(visible);
       FGuide->SetVisible(visible);
     }
     recut = true;
@@ -379,6 +382,7 @@ void TPzCustomJigsawApplication::Unprepare() {
   if (FGuide)
     FGuide->Free();
   FGuide = nullptr;
+  FGuidePending = false;
   if (FBoard)
     FBoard->Free();
   FBoard = nullptr;
@@ -425,6 +429,8 @@ void TPzCustomJigsawApplication::SetBorderOnly(bool on) {
 bool TPzCustomJigsawApplication::ToggleGuide() {
   if (!FGuide)
     return false;
+  if (!FGuide->Visible() && FGuidePending)
+    BuildGuide(true);
   FGuide->SetVisible(!FGuide->Visible());
   return FGuide->Visible();
 }

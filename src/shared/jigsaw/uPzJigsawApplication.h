@@ -71,7 +71,9 @@ public:
   /// Cuts the picture into the pieces with progress. Asserts "Bitmap not spesified".
   void CreatePieces();
   void BuildWallpaper();
-  void BuildGuide();
+  /// The guide's place and size; with render, its picture too (else it is made when the
+  /// guide is first shown).
+  void BuildGuide(bool render = true);
   void CreateBoard();
   /// Level and time from the saved game, whose pieces the next Prepare restores.
   void RestoreFrom(const TJigsawFile &savedGame);
@@ -181,6 +183,7 @@ protected:
   uint8_t FGuideMode = kGuideFlat;
   TColor FGuideColor = TColor(0x3F3F3F);
   uint8_t FGuideAlpha = 255;
+  bool FGuidePending = false; ///< the guide's picture is still to be made
   TJigsawProject2 *FJigsawProject = nullptr;
   std::unique_ptr<TRLE> FRLE;
   std::unique_ptr<TBitmap32> FPictureBitmap;

@@ -65,7 +65,7 @@ void TPzCustomJigsawApplication::BuildWallpaper() {
   FWallpaper->MoveTo(0, 0);
 }
 
-void TPzCustomJigsawApplication::BuildGuide() {
+void TPzCustomJigsawApplication::BuildGuide(bool render) {
   if (!FGuide) {
     FGuide = NewGUI<TPzGUIAnimatedImage>(FRoot.get());
     FGuide->BringToFront();
@@ -102,6 +102,9 @@ void TPzCustomJigsawApplication::BuildGuide() {
   if (target.Width() != targetW || target.Height() != targetH)
     target.SetSize(targetW, targetH);
   target.Clear(0);
+  FGuidePending = !render;
+  if (!render)
+    return;
 
   TBitmap32 filtered = shown;
   if (FGuideMode == kGuideFlat) {

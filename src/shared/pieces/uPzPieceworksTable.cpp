@@ -62,8 +62,7 @@ struct TTaps {
 
 /// Table pixel d of an image whose cell starts at tableCell, for a logical image of
 /// logicalLength pixels whose cell starts at logicalCell and scale logical per table pixel.
-TTaps MakeTaps(int tableLength, int tableCell, int logicalLength, int logicalCell, double scale) {
-  TTaps t;
+void MakeTaps(TTaps &t, int tableLength, int tableCell, int logicalLength, int logicalCell, double scale) {
   t.I0.resize(size_t(tableLength));
   t.I1.resize(size_t(tableLength));
   t.F.resize(size_t(tableLength));
@@ -75,7 +74,20 @@ TTaps MakeTaps(int tableLength, int tableCell, int logicalLength, int logicalCel
     t.I1[size_t(d)] = std::min(i0 + 1, logicalLength - 1);
     t.F[size_t(d)] = float(u - i0);
   }
-  return t;
+}
+
+/// The work of one piece, kept between pieces so that a cut allocates once.
+struct TScratch {
+  TBitmap32 Probe, Over0, Over1;
+  std::vector<TEffect> Effects;
+  /// 1 where a pixel and its right, lower and lower-right neighbours leave the picture
+  /// as it is (opaque, untouched): the table pixels between them copy the picture.
+  std::vector<uint8_t> Plain, PlainPixel;
+  TTaps X, Y;
+};
+
+inline uint32_t Channel(float v) {
+  return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f);
 }
 
 } // namespace
@@ -89,6 +101,8 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
                 right, top);
     return;
   }
+  static thread_local TScratch scratch;
+  TScratch &k = scratch;
   // The piece at the logical scale over black and over white: every edge operation makes
   // a channel W + K x p, so the two give W and K for every pixel.
   const auto margin = [&](int index, bool leftOrRight) {
@@ -98,15 +112,20 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
   const int mL = margin(left, true), mT = margin(top, false), mR = margin(right, true),
             mB = margin(bottom, false);
   const int w = CellWidth() + mL + mR, h = CellHeight() + mT + mB;
-  TBitmap32 probe(w, h), over0, over1;
-  probe.Clear(0xFF000000u);
-  RenderPiece(probe, over0, 0, 0, left, bottom, right, top);
-  probe.Clear(0xFFFFFFFFu);
-  RenderPiece(probe, over1, 0, 0, left, bottom, right, top);
-  std::vector<TEffect> effects(size_t(w) * size_t(h));
-  for (size_t i = 0; i < effects.size(); ++i) {
-    const TColor32 c0 = over0.Bits()[i], c1 = over1.Bits()[i];
-    TEffect &e = effects[i];
+  if (k.Probe.Width() != w || k.Probe.Height() != h)
+    k.Probe.SetSize(w, h);
+  k.Probe.Clear(0xFF000000u);
+  RenderPiece(k.Probe, k.Over0, 0, 0, left, bottom, right, top);
+  k.Probe.Clear(0xFFFFFFFFu);
+  RenderPiece(k.Probe, k.Over1, 0, 0, left, bottom, right, top);
+  const size_t n = size_t(w) * size_t(h);
+  k.Effects.resize(n);
+  std::vector<uint8_t> &plain = k.PlainPixel;
+  plain.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const TColor32 c0 = k.Over0.Bits()[i], c1 = k.Over1.Bits()[i];
+    TEffect &e = k.Effects[i];
+    plain[i] = c0 == 0xFF000000u && c1 == 0xFFFFFFFFu;
     e.A = float(c0 >> 24) / 255.0f;
     for (int ch = 0; ch < 3; ++ch) {
       const float v0 = float((c0 >> (8 * ch)) & 0xFF), v1 = float((c1 >> (8 * ch)) & 0xFF);
@@ -114,24 +133,40 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
       e.K[ch] = e.A * (v1 - v0) / 255.0f;
     }
   }
+  k.Plain.resize(n);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int x1 = std::min(x + 1, w - 1), y1 = std::min(y + 1, h - 1);
+      k.Plain[size_t(y) * size_t(w) + size_t(x)] =
+          plain[size_t(y) * size_t(w) + size_t(x)] & plain[size_t(y) * size_t(w) + size_t(x1)] &
+          plain[size_t(y1) * size_t(w) + size_t(x)] & plain[size_t(y1) * size_t(w) + size_t(x1)];
+    }
 
   const int tmL = TableMargin(left, true), tmT = TableMargin(top, false);
   const int tw = TableCellWidth() + tmL + TableMargin(right, true);
   const int th = TableCellHeight() + tmT + TableMargin(bottom, false);
-  const TTaps tx = MakeTaps(tw, tmL, w, mL, double(CellWidth()) / TableCellWidth());
-  const TTaps ty = MakeTaps(th, tmT, h, mT, double(CellHeight()) / TableCellHeight());
+  MakeTaps(k.X, tw, tmL, w, mL, double(CellWidth()) / TableCellWidth());
+  MakeTaps(k.Y, th, tmT, h, mT, double(CellHeight()) / TableCellHeight());
   const TPoint home = TableHome(column, row, left, top);
-  dest.SetSize(tw, th);
+  if (dest.Width() != tw || dest.Height() != th)
+    dest.SetSize(tw, th);
   for (int dy = 0; dy < th; ++dy) {
     const int sy = home.Y + dy;
     const TColor32 *src = sy >= 0 && sy < source.Height() ? source.ScanLine(sy) : nullptr;
-    const TEffect *r0 = &effects[size_t(ty.I0[size_t(dy)]) * size_t(w)];
-    const TEffect *r1 = &effects[size_t(ty.I1[size_t(dy)]) * size_t(w)];
-    const float fy = ty.F[size_t(dy)];
+    const size_t row0 = size_t(k.Y.I0[size_t(dy)]) * size_t(w), row1 = size_t(k.Y.I1[size_t(dy)]) * size_t(w);
+    const TEffect *r0 = &k.Effects[row0], *r1 = &k.Effects[row1];
+    const uint8_t *plainRow = &k.Plain[row0];
+    const float fy = k.Y.F[size_t(dy)];
     TColor32 *out = dest.ScanLine(dy);
     for (int dx = 0; dx < tw; ++dx) {
-      const int x0 = tx.I0[size_t(dx)], x1 = tx.I1[size_t(dx)];
-      const float fx = tx.F[size_t(dx)];
+      const int x0 = k.X.I0[size_t(dx)], x1 = k.X.I1[size_t(dx)];
+      const int sx = home.X + dx;
+      const TColor32 p = src && sx >= 0 && sx < source.Width() ? src[sx] : 0;
+      if (plainRow[x0]) {
+        out[dx] = p | 0xFF000000u;
+        continue;
+      }
+      const float fx = k.X.F[size_t(dx)];
       const float w00 = (1 - fx) * (1 - fy), w01 = fx * (1 - fy), w10 = (1 - fx) * fy, w11 = fx * fy;
       const TEffect &a = r0[x0], &b = r0[x1], &c = r1[x0], &d = r1[x1];
       const float alpha = w00 * a.A + w01 * b.A + w10 * c.A + w11 * d.A;
@@ -139,14 +174,12 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
         out[dx] = 0;
         continue;
       }
-      const int sx = home.X + dx;
-      const TColor32 p = src && sx >= 0 && sx < source.Width() ? src[sx] : 0;
-      TColor32 result = TColor32(std::lround(alpha * 255.0f)) << 24;
+      const float inv = 1.0f / alpha;
+      TColor32 result = Channel(alpha * 255.0f) << 24;
       for (int ch = 0; ch < 3; ++ch) {
         const float W = w00 * a.W[ch] + w01 * b.W[ch] + w10 * c.W[ch] + w11 * d.W[ch];
         const float K = w00 * a.K[ch] + w01 * b.K[ch] + w10 * c.K[ch] + w11 * d.K[ch];
-        const float v = (W + K * float((p >> (8 * ch)) & 0xFF)) / alpha;
-        result |= TColor32(std::clamp(std::lround(v), 0L, 255L)) << (8 * ch);
+        result |= Channel((W + K * float((p >> (8 * ch)) & 0xFF)) * inv) << (8 * ch);
       }
       out[dx] = result;
     }

@@ -121,7 +121,8 @@ void MakeShadowWithRadius(const TColor32 *src, TColor32 *dst, int width, int hei
   const uint32_t count = uint32_t(2 * radius + 1) * uint32_t(2 * radius + 1);
   // Sums of the alphas along each row within the radius, then of those sums down the
   // columns: every window's sum of alphas, pixels outside the image counting as 0.
-  std::vector<uint32_t> rowSums(w * size_t(height));
+  static thread_local std::vector<uint32_t> rowSums, column;
+  rowSums.resize(w * size_t(height));
   for (int y = 0; y < height; ++y) {
     const TColor32 *in = src + size_t(y) * w;
     uint32_t *out = rowSums.data() + size_t(y) * w;
@@ -136,7 +137,7 @@ void MakeShadowWithRadius(const TColor32 *src, TColor32 *dst, int width, int hei
       out[x] = sum;
     }
   }
-  std::vector<uint32_t> column(w, 0);
+  column.assign(w, 0);
   for (int y = 0; y < std::min(radius, height); ++y)
     for (size_t x = 0; x < w; ++x)
       column[x] += rowSums[size_t(y) * w + x];
