@@ -31,14 +31,13 @@ TPzJigsawPieceCollection MakeGenerator(int smallest) {
     return g;
 }
 
-void RunBuild(benchmark::State &state, TPzJigsawPieceCollection &generator) {
+void RunBuild(benchmark::State &state, TPzJigsawPieceCollection &generator, double ratio = 1) {
   TRLE coder;
   TPieceBuildSettings settings;
   settings.Area = {0, 0, 1280, 1000};
   settings.Level = uint8_t(state.range(0));
   settings.NoRotation = state.range(1) == 0;
-  if (state.range(2) > 0)
-    settings.Ratio = double(state.range(2)) / 100;
+  settings.Ratio = ratio;
   size_t pieces = 0;
   for (auto _ : state) {
     RandSeed(1);
@@ -71,7 +70,7 @@ BENCHMARK(BM_BuildPieces540)->ArgNames({"level", "rotation"})->Args({5, 1})->Arg
 /// The same cut at a screen's pixel ratio (hundredths): pieces of 2x (1.5x) the size.
 void BM_BuildPieces540AtRatio(benchmark::State &state) {
   static TPzJigsawPieceCollection generator = MakeGenerator(38);
-  RunBuild(state, generator);
+  RunBuild(state, generator, double(state.range(2)) / 100);
 }
 BENCHMARK(BM_BuildPieces540AtRatio)
     ->ArgNames({"level", "rotation", "ratio_x100"})
