@@ -361,6 +361,8 @@ private:
   void AddPopupExtras();
   /// The popup's Undo and Redo, greyed while there is nothing to take back or do again.
   void AddPopupUndoRedo();
+  /// The popup's zoom: in, out and the whole table (the board's keys beside them).
+  void AddPopupZoom();
   /// The extras' window-wide keys (they work whatever menus the window shows).
   void CreateExtraActions();
   /// The window parts of a picture's preparation: popup, title, icon, menus, layout.

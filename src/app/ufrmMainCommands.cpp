@@ -110,6 +110,7 @@ void TfrmMain::AddPopupExtras() {
   larger->SetCaption("Larger puzzles...\tL");
   larger->OnClick = [this](TObject *) { ChooseLargerPuzzle(); };
   FPopupMenu->Add(std::move(larger));
+  AddPopupZoom();
 }
 
 void TfrmMain::BuildMenus() {

@@ -1,6 +1,6 @@
 // The extras of the main window beyond the project's own menus: undo and redo of the
-// player's moves and the larger puzzles, by keys that work in every window style and by
-// the popup menu.
+// player's moves, the larger puzzles and the board's zoom, by keys that work in every
+// window style and by the popup menu.
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
@@ -52,6 +52,24 @@ void TfrmMain::AddPopupUndoRedo() {
     if (redoAction)
       redoAction->setEnabled(board && board->CanRedo());
   });
+}
+
+void TfrmMain::AddPopupZoom() {
+  auto line = std::make_unique<TMenuItem>();
+  line->SetCaption("-");
+  FPopupMenu->Add(std::move(line));
+  const auto add = [this](const char *caption, void (TPzCustomJigsawBoard::*action)()) {
+    auto item = std::make_unique<TMenuItem>();
+    item->SetCaption(caption);
+    item->OnClick = [this, action](TObject *) {
+      if (Running() && FApplication->Board())
+        (FApplication->Board()->*action)();
+    };
+    FPopupMenu->Add(std::move(item));
+  };
+  add("Zoom in\t+", &TPzCustomJigsawBoard::ZoomIn);
+  add("Zoom out\t-", &TPzCustomJigsawBoard::ZoomOut);
+  add("Show the whole table\t0", &TPzCustomJigsawBoard::ShowWholeTable);
 }
 
 void TfrmMain::UndoMove() {

@@ -122,6 +122,11 @@ protected:
   void ClientMouseMove(TShiftState shift, int x, int y);
   void ClientKeyPress(char &key);
   void ClientKeyDown(uint16_t &key, TShiftState shift);
+  void ClientKeyUp(uint16_t &key, TShiftState shift);
+  /// Wheel steps and pinches reach the GUI tree as whole steps; the rest is kept for the
+  /// next turn.
+  void ClientMouseWheel(TShiftState shift, int x, int y, int dx, int dy);
+  void ClientZoomGesture(double factor, int x, int y);
   void ClientMouseEnter();
   void ClientMouseLeave();
 
@@ -133,6 +138,11 @@ protected:
   decltype(IPaintBoxHost::OnMouseMove) FSavedMouseMove;
   decltype(IPaintBoxHost::OnKeyPress) FSavedKeyPress;
   decltype(IPaintBoxHost::OnKeyDown) FSavedKeyDown;
+  decltype(IPaintBoxHost::OnKeyUp) FSavedKeyUp;
+  decltype(IPaintBoxHost::OnMouseWheel) FSavedMouseWheel;
+  decltype(IPaintBoxHost::OnZoomGesture) FSavedZoomGesture;
+  int FWheelX = 0, FWheelY = 0;
+  double FPinch = 0;
   decltype(IPaintBoxHost::OnMouseLeave) FSavedMouseLeave;
   decltype(IPaintBoxHost::OnMouseEnter) FSavedMouseEnter;
   std::unique_ptr<TPzSoundEventCollection> FSounds;

@@ -87,6 +87,11 @@ public:
   std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseDown;
   std::function<void(TMouseButton button, TShiftState shift, int x, int y)> OnMouseUp;
   std::function<void(TShiftState shift, int x, int y)> OnMouseMove;
+  /// The wheel turned by dx, dy (120 a step; positive dy away from the user, positive dx
+  /// to the right) with the pointer at (x, y).
+  std::function<void(TShiftState shift, int x, int y, int dx, int dy)> OnMouseWheel;
+  /// A pinch zooms by factor (above 1 in, below 1 out) about (x, y).
+  std::function<void(double factor, int x, int y)> OnZoomGesture;
   std::function<void()> OnMouseEnter;
   std::function<void()> OnMouseLeave;
   /// key: a virtual-key code (27 Escape, 13 Return, 37..40 arrows, 'A'..'Z', '0'..'9').

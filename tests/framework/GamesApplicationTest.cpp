@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -323,7 +324,7 @@ TEST_F(ClientInputTest, ButtonsAndShiftBecomeGUICodes) {
   const TCase cases[] = {
       {TMouseButton::mbLeft, 0, kGUIButtonLeft, 0},
       {TMouseButton::mbRight, ssShift, kGUIButtonRight, kGUIShift},
-      {TMouseButton::mbMiddle, ssCtrl, kGUIButtonRight, kGUICtrl},
+      {TMouseButton::mbMiddle, ssCtrl, kGUIButtonRight, kGUICtrl | kGUIMiddle},
       {TMouseButton::mbLeft, ssAlt, kGUIButtonLeft, kGUIAlt},
       {TMouseButton::mbLeft, TShiftState(ssShift | ssCtrl | ssAlt | ssLeft), kGUIButtonLeft, 7},
   };
@@ -406,6 +407,63 @@ TEST_F(ClientInputTest, KeysGoToTheItemsThenTheTreeThenTheOwnHandler) {
   EXPECT_EQ(Probe->Keys[2].Kind, kGUIKeyPressed);
   EXPECT_EQ(Probe->Keys[2].Shift, kGUIShift | kGUICtrl);
   EXPECT_EQ(Saved, (std::vector<std::string>{"press a", "press z", "key 37"}));
+}
+
+TEST_F(ClientInputTest, WheelTurnsAndPinchesReachTheTreeAsWholeSteps) {
+  struct TCase {
+    int Dx, Dy;
+    TShiftState Shift;
+    std::vector<uint8_t> Steps; // wheel directions or pinch codes that reach the tree
+    double Pinch = 0;           // a pinch's factor instead of a wheel
+  };
+  const TCase cases[] = {
+      {0, 120, ssCtrl, {kGUIWheelUp}},
+      {0, -240, 0, {kGUIWheelDown, kGUIWheelDown}},
+      {0, 60, 0, {}},            // half a step waits
+      {0, 60, 0, {kGUIWheelUp}}, // and makes one with the next half
+      {0, 90, 0, {}},
+      {0, -100, 0, {}}, // turning back forgets what was left the other way
+      {0, -20, 0, {kGUIWheelDown}},
+      {-120, 0, ssShift, {kGUIWheelLeft}},
+      {120, 0, 0, {kGUIWheelRight}},
+      {0, 0, 0, {128 + 10}, std::exp(0.1)},
+      {0, 0, 0, {128 - 69}, 0.5}, // 100 ln 0.5 = -69.3: the rest waits
+      {0, 0, 0, {}, 1.001}, // too little for a step: kept for the next
+      {0, 0, 0, {}, 1.003},
+      {0, 0, 0, {128 + 1}, 1.006},
+  };
+  int wheelCalls = 0;
+  App->SetClientArea(nullptr);
+  PaintBox().OnMouseWheel = [&](TShiftState, int, int, int, int) { ++wheelCalls; };
+  App->SetClientArea(&PaintBox());
+  for (const TCase &c : cases) {
+    Probe->Mouse.clear();
+    if (c.Pinch > 0)
+      PaintBox().OnZoomGesture(c.Pinch, 14, 15);
+    else
+      PaintBox().OnMouseWheel(c.Shift, 14, 15, c.Dx, c.Dy);
+    std::vector<uint8_t> got;
+    for (const auto &m : Probe->Mouse) {
+      EXPECT_EQ(m.Kind, c.Pinch > 0 ? kGUIMousePinch : kGUIMouseWheel);
+      EXPECT_EQ(m.Point, (TPoint{14, 15}));
+      EXPECT_EQ(m.Shift, GUIShiftBits(c.Shift));
+      got.push_back(m.Button);
+    }
+    EXPECT_EQ(got, c.Steps) << c.Dx << "," << c.Dy << " " << c.Pinch;
+  }
+  EXPECT_EQ(wheelCalls, 9) << "the control's own handler sees every turn";
+}
+
+TEST_F(ClientInputTest, AReleasedKeyAndAHeldMiddleButtonReachTheTree) {
+  uint16_t space = ' ';
+  PaintBox().OnKeyUp(space, ssShift);
+  ASSERT_EQ(Probe->Keys.size(), 1u);
+  EXPECT_EQ(Probe->Keys[0].Key, ' ');
+  EXPECT_EQ(Probe->Keys[0].Kind, kGUIKeyReleased);
+  EXPECT_EQ(Probe->Keys[0].Shift, kGUIShift);
+  PaintBox().OnMouseMove(TShiftState(ssMiddle | ssCtrl), 3, 4);
+  ASSERT_EQ(Probe->Mouse.size(), 1u);
+  EXPECT_EQ(Probe->Mouse[0].Shift, kGUIMiddle | kGUICtrl);
 }
 
 TEST_F(ClientInputTest, EnterAndLeaveReachTheTreeOnlyAndReleaseRestoresTheHandlers) {

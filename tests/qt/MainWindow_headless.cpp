@@ -465,7 +465,7 @@ TEST_F(MainWindow, MenuBarAndPopupFollowTheProjectsMenuTree) {
   // The project's items first, then the extras, then About.
   const QStringList popup{"Solve", "-", "Guide", "-", "Gather edge pieces\tE", "Spread out pieces\tS", "-",
                           "Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "-", "Larger puzzles...\tL", "-",
-                          "About Pieceworks"};
+                          "Zoom in\t+", "Zoom out\t-", "Show the whole table\t0", "-", "About Pieceworks"};
   EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()), popup);
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu());
 
@@ -502,7 +502,8 @@ TEST_F(MainWindow, APopupWithoutProjectItemsStillOpensWithTheExtrasAndAbout) {
   EXPECT_EQ(GR32GraphicEngine().PopupMenu(), &form.PopupMenu()) << "the extras are reached by the popup";
   EXPECT_EQ(Texts(form.PopupMenu().Menu()->actions()),
             QStringList({"Gather edge pieces\tE", "Spread out pieces\tS", "-", "Undo\tCtrl+Z",
-                         "Redo\tCtrl+Shift+Z", "-", "Larger puzzles...\tL", "-", "About Pieceworks"}));
+                         "Redo\tCtrl+Shift+Z", "-", "Larger puzzles...\tL", "-", "Zoom in\t+", "Zoom out\t-",
+                         "Show the whole table\t0", "-", "About Pieceworks"}));
   Answered.clear();
   form.PopupMenu().Items(form.PopupMenu().Count() - 1)->Action()->trigger();
   EXPECT_EQ(Answered, std::vector<std::string>{"About"});

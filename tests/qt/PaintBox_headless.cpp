@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
+#include <QWheelEvent>
 #include <QTest>
 #include <QWidget>
 
@@ -101,6 +104,29 @@ TEST_F(QtPaintBox, DeliversMouseAndKeysInHostValues) {
                      "key 65 0", "char 97",
                      "key 18 2", "key 37 2", // Alt first, then Alt + Left: no character
                  }));
+}
+
+TEST_F(QtPaintBox, DeliversTheWheelAndPinchesInHostValues) {
+  std::vector<std::string> log;
+  IPaintBoxHost &host = Host();
+  host.OnMouseWheel = [&](TShiftState s, int x, int y, int dx, int dy) {
+    log.push_back("wheel " + std::to_string(s) + " " + std::to_string(x) + "," + std::to_string(y) + " " +
+                  std::to_string(dx) + "," + std::to_string(dy));
+  };
+  host.OnZoomGesture = [&](double factor, int x, int y) {
+    log.push_back("zoom " + std::to_string(int(factor * 100 + 0.5)) + " " + std::to_string(x) + "," + std::to_string(y));
+  };
+  QWidget &w = Widget();
+  QWheelEvent wheel(QPointF(5, 6), w.mapToGlobal(QPointF(5, 6)), QPoint(), QPoint(-120, 240), Qt::NoButton,
+                    Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(&w, &wheel);
+  QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(7, 8),
+                            QPointF(7, 8), w.mapToGlobal(QPointF(7, 8)), 0.25, QPointF());
+  QCoreApplication::sendEvent(&w, &pinch);
+  QNativeGestureEvent rotate(Qt::RotateNativeGesture, QPointingDevice::primaryPointingDevice(), 2, QPointF(7, 8),
+                             QPointF(7, 8), w.mapToGlobal(QPointF(7, 8)), 10, QPointF());
+  QCoreApplication::sendEvent(&w, &rotate);
+  EXPECT_EQ(log, (std::vector<std::string>{"wheel 4 5,6 -120,240", "zoom 125 7,8"}));
 }
 
 TEST(QtInput, KeysAndShiftStatesMapToHostValues) {

@@ -41,7 +41,7 @@ uint16_t VirtualKeyFromQt(int qtKey, Qt::KeyboardModifiers modifiers) {
       {Qt::Key_Home, 36},      {Qt::Key_Left, 37},     {Qt::Key_Up, 38},
       {Qt::Key_Right, 39},     {Qt::Key_Down, 40},     {Qt::Key_Print, 44},
       {Qt::Key_Insert, 45},    {Qt::Key_Delete, 46},   {Qt::Key_Help, 47},
-      {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 187},    {Qt::Key_Comma, 188},
+      {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 187},    {Qt::Key_Equal, 187},    {Qt::Key_Comma, 188},
       {Qt::Key_Minus, 189},    {Qt::Key_Period, 190},  {Qt::Key_Slash, 191},
       {Qt::Key_NumLock, 144},  {Qt::Key_ScrollLock, 145},
   };

@@ -1,11 +1,15 @@
 #include "uPzQtPaintBox.h"
 
 #include <QCoreApplication>
+#include <QGestureEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPinchGesture>
 #include <QPainter>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "uPzAnsi.h"
 #include "uPzPixelRatio.h"
@@ -26,6 +30,9 @@ TPzPaintBox::TPzPaintBox(TPzQtPaintBoxHost &host, QWidget *parent) : QWidget(par
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  // Touches that are no pinch still reach the game as the mouse.
+  setAttribute(Qt::WA_AcceptTouchEvents);
+  grabGesture(Qt::PinchGesture);
   if (parent)
     parent->installEventFilter(this);
 }
@@ -129,6 +136,39 @@ void TPzPaintBox::mouseMoveEvent(QMouseEvent *event) {
     return;
   const QPoint p = event->position().toPoint();
   FHost.OnMouseMove(ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y());
+}
+
+void TPzPaintBox::wheelEvent(QWheelEvent *event) {
+  if (!FHost.OnMouseWheel) {
+    event->ignore();
+    return;
+  }
+  const QPoint p = event->position().toPoint();
+  const QPoint delta = event->angleDelta();
+  FHost.OnMouseWheel(ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y(), delta.x(), delta.y());
+  event->accept();
+}
+
+bool TPzPaintBox::event(QEvent *event) {
+  if (event->type() == QEvent::NativeGesture) {
+    const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture && FHost.OnZoomGesture) {
+      const QPoint p = gesture->position().toPoint();
+      FHost.OnZoomGesture(1 + gesture->value(), p.x(), p.y());
+      return true;
+    }
+  } else if (event->type() == QEvent::Gesture) {
+    auto *gestures = static_cast<QGestureEvent *>(event);
+    if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+      if ((pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) && FHost.OnZoomGesture) {
+        const QPoint p = mapFromGlobal(pinch->centerPoint().toPoint());
+        FHost.OnZoomGesture(pinch->scaleFactor(), p.x(), p.y());
+      }
+      gestures->accept(pinch);
+      return true;
+    }
+  }
+  return QWidget::event(event);
 }
 
 void TPzPaintBox::enterEvent(QEnterEvent *) {

@@ -130,6 +130,9 @@ void TPzCustomJigsawBoard::LoadPieces(TPieces &&pieces, int columns, int rows) {
 
 void TPzCustomJigsawBoard::FreePieces() {
   ClearHistory();
+  FLevels.Clear();
+  FKept.Clear();
+  ++FPiecesLoaded;
   FPieces.clear();
   FZOrder.clear();
   FColumns = 0;
@@ -229,6 +232,12 @@ void TPzCustomJigsawBoard::Paint() {
   TBitmap32 *buffer = GR32GraphicEngine().GetBuffer();
   if (!buffer)
     return;
+  FLastFrameKept = false;
+  if (!FView.Identity() || FView.Ratio() != 1) {
+    PaintViewed(*buffer);
+    buffer->Changed();
+    return;
+  }
   // Pieces are drawn in board coordinates shifted by the board's place on the screen;
   // sprites are blended straight from their code strings and pieces outside the buffer
   // cost only the test of their box, so a frame allocates nothing.
@@ -333,5 +342,10 @@ void TPzCustomJigsawBoard::DrawTurning(TBitmap32 &buffer, const TPiece &p, int o
   }
   FRotCanvas.DrawMode = TDrawMode::dmBlend;
   FRotCanvas.MasterAlpha = 255;
-  buffer.Draw(offX + p.X - w, offY + p.Y - h, FRotCanvas);
+  if (FView.Identity() && FView.Ratio() == 1)
+    buffer.Draw(offX + p.X - w, offY + p.Y - h, FRotCanvas);
+  else
+    FScaled.Image(buffer, FRotCanvas.Bits(), FRotCanvas.Width(), FRotCanvas.Height(),
+                  offX + (p.X - w - FView.PanX()) * FView.Zoom(), offY + (p.Y - h - FView.PanY()) * FView.Zoom(),
+                  FView.Zoom());
 }

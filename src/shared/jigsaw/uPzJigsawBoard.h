@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,9 +10,11 @@
 
 #include "uPzAppControlLayer.h"
 #include "uPzBoardView.h"
+#include "uPzKeptFrame.h"
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzMoveHistory.h"
+#include "uPzPieceLevels.h"
 #include "uPzThreadTimer.h"
 #include "uPzTransforms.h"
 #include "uRLE.h"
@@ -95,6 +98,12 @@ public:
   double TableRatio = 1;
   uint8_t RotationStep = 10;
   uint8_t SolveStep = 15;
+  /// Seen through a zoom, a pan or a pixel ratio, the frame of the pieces lying still is
+  /// kept and shown again while they do not change when there are at least this many (the
+  /// huge puzzles: it costs two copies of the board's area in memory).
+  uint32_t KeepFrameFrom = 2500;
+  /// The last frame showed the kept frame of the still pieces instead of drawing them.
+  bool LastFrameKept() const { return FLastFrameKept; }
 
   // ---- state and queries ----
   TPieces &Pieces() { return FPieces; }
@@ -123,7 +132,8 @@ public:
   /// Top-left of the piece's home rectangle in the assembled picture turned by its rotation.
   TPoint RotatedHomeTopLeft(const TPiece &piece) const;
   /// The first same-rotation neighbour, neither moving nor held, that wants the piece
-  /// within Magnet pixels: both become joined and target answers the exact place.
+  /// within Magnet pixels on the screen (SnapDistance on the table): both become joined
+  /// and target answers the exact place.
   bool FindSnap(TPiece &piece, TPoint &target);
   bool IsConnected(const TPiece &a, const TPiece &b) const;
   void PickGroup(TPiece &piece);
@@ -184,6 +194,24 @@ public:
   const TPzBoardView &View() const { return FView; }
   /// Gives the view the board's size and the graphic engine's pixel ratio.
   void SyncView();
+  /// Zooms by factor about the point (x, y) of the board (logical pixels); a held group
+  /// stays under the pointer.
+  void ZoomAt(double factor, int x, int y);
+  /// One step in or out about the pointer when it is over the board, else about the
+  /// board's middle.
+  void ZoomIn();
+  void ZoomOut();
+  /// Shows the whole table.
+  void ShowWholeTable();
+  /// Moves the view by logical pixels (the table follows: positive dx shows more of its
+  /// left side).
+  void PanView(int dx, int dy);
+  /// The view shows only a part of the table, so it can pan.
+  bool CanPan() const;
+  /// The smaller copies of the sprites drawn when zoomed out.
+  const TPzPieceLevels &Levels() const { return FLevels; }
+  /// The snap distance in table pixels: Magnet pixels on the screen.
+  int SnapDistance() const { return FView.LogicalToTableDistance(Magnet); }
 
 protected:
   template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);
@@ -193,6 +221,31 @@ protected:
   void FinishRotation(TPiece &piece);
   /// Draws a turning piece at its angle, shifted by the board's screen offset.
   void DrawTurning(TBitmap32 &buffer, const TPiece &piece, int offX, int offY);
+  /// The frame when the view is not the identity: everything placed through the view,
+  /// pieces zoomed out drawn from their smaller copies, and nothing outside the board.
+  void PaintViewed(TBitmap32 &buffer);
+  /// Blends the piece as the view shows it (the board's top-left at device point (ox, oy),
+  /// the copy of level drawn), when it lies in seen, the part of the table in view.
+  void DrawViewed(TBitmap32 &buffer, TPiece &piece, const TRect &seen, double ox, double oy, int level,
+                  uint8_t masterAlpha);
+  /// A hash of what the pieces lying still (the first two draw lists) look like.
+  uint64_t StillKey(const TRect &area, int level) const;
+  /// Draws each of the pieces (back to front) with draw, a band of the area's rows at a
+  /// time; shift: table pixels the drawing lies right of and below the piece.
+  template <class TDraw>
+  void DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TPiece *> &pieces, double oy, int shift,
+                  TDraw draw);
+  /// Zoom, pan and the pointer's place: wheel, pinch, the middle button, Space with the
+  /// left button; true when the event was taken for the view.
+  bool ViewMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift);
+  /// The zoom and fit keys; true when the key was one of them.
+  bool ViewKey(uint16_t key, TShiftState shift);
+  /// After the view changed: a held group and a rubber band follow the pointer.
+  void ViewChanged();
+  /// A rectangle of the board (logical pixels) on the table.
+  TRect LogicalRectToTable(const TRect &r) const;
+  /// KeepClear's rectangles on the table.
+  std::vector<TRect> KeepClearOnTable() const;
   TPzThreadTimer &Timer();
   /// Shift bits of the input codes in the host set.
   static TShiftState HostShift(uint8_t shift);
@@ -227,6 +280,24 @@ protected:
   /// The pieces as the move under way found them; empty between moves.
   TPzBoardSnapshot FMoveStart;
   TPzBoardView FView;
+  TPzPieceLevels FLevels;
+  TPzScaledDraw FScaled;
+  /// The pieces of a frame's passes and their bands, kept from frame to frame.
+  std::array<std::vector<TPiece *>, 4> FDrawLists;
+  std::vector<uint32_t> FBandStarts, FBandFill, FBandItems;
+  /// The frame of the pieces lying still, shown again while they and what lies under
+  /// them stay as they are (a group dragged over a huge puzzle).
+  TPzKeptFrame FKept;
+  /// Counts the loads of pieces, so that a kept frame knows its pieces.
+  uint64_t FPiecesLoaded = 0;
+  bool FLastFrameKept = false;
+  /// The last place of the pointer on the board (logical) and whether it is over it.
+  TPoint FPointer{0, 0};
+  bool FPointerOver = false;
+  /// The view follows the pointer (middle button, or Space and the left button).
+  bool FPanning = false;
+  TPoint FPanFrom{0, 0};
+  bool FSpaceHeld = false;
 };
 
 /// The board as the jigsaw application uses it.

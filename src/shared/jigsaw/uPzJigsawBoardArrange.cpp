@@ -36,6 +36,13 @@ double AlongBorder(int col, int row, int cols, int rows) {
 
 } // namespace
 
+std::vector<TRect> TPzCustomJigsawBoard::KeepClearOnTable() const {
+  std::vector<TRect> keep = KeepClear ? KeepClear() : std::vector<TRect>{};
+  for (TRect &r : keep)
+    r = LogicalRectToTable(r);
+  return keep;
+}
+
 bool TPzCustomJigsawBoard::CanArrange() const {
   return State() == kLayerRunning && !Busy() && !FWon && !FLost && GroupCount() == 0;
 }
@@ -53,7 +60,7 @@ bool TPzCustomJigsawBoard::IsLoose(const TPiece &piece) const {
 void TPzCustomJigsawBoard::GatherEdgePieces() {
   if (!CanArrange())
     return;
-  std::vector<TRect> keep = KeepClear ? KeepClear() : std::vector<TRect>{};
+  std::vector<TRect> keep = KeepClearOnTable();
   std::vector<TPiece *> border, others;
   std::vector<TBorderPiece> items;
   for (auto &row : FPieces)
@@ -71,7 +78,8 @@ void TPzCustomJigsawBoard::GatherEdgePieces() {
     }
   if (border.empty())
     return;
-  const TEdgeBand band = PlanEdgeBand({0, 0, Width(), Height()}, keep, items);
+  const TRect table{0, 0, FView.TableWidth(), FView.TableHeight()};
+  const TEdgeBand band = PlanEdgeBand(table, keep, items);
   std::vector<std::pair<TPiece *, TPoint>> moves;
   for (size_t i = 0; i < border.size(); ++i)
     moves.emplace_back(border[i], band.Places[i]);
@@ -90,7 +98,7 @@ void TPzCustomJigsawBoard::GatherEdgePieces() {
   }
   // A band that leaves no middle (a board hardly larger than its pieces) leaves them the
   // whole board.
-  const TRect middle = band.Inside.IsEmpty() ? TRect{0, 0, Width(), Height()} : band.Inside;
+  const TRect middle = band.Inside.IsEmpty() ? table : band.Inside;
   const std::vector<TPoint> inside = PlanSpread(middle, keep, sizes, staying);
   for (size_t i = 0; i < leaving.size(); ++i)
     moves.emplace_back(leaving[i], inside[i]);
@@ -100,7 +108,7 @@ void TPzCustomJigsawBoard::GatherEdgePieces() {
 void TPzCustomJigsawBoard::SpreadPieces() {
   if (!CanArrange())
     return;
-  std::vector<TRect> keep = KeepClear ? KeepClear() : std::vector<TRect>{};
+  std::vector<TRect> keep = KeepClearOnTable();
   std::vector<TPiece *> loose;
   std::vector<TPieceSize> sizes;
   for (auto &row : FPieces)
@@ -114,7 +122,7 @@ void TPzCustomJigsawBoard::SpreadPieces() {
         keep.push_back(BoxOf(p));
       }
     }
-  const std::vector<TPoint> places = PlanSpread({0, 0, Width(), Height()}, keep, sizes);
+  const std::vector<TPoint> places = PlanSpread({0, 0, FView.TableWidth(), FView.TableHeight()}, keep, sizes);
   std::vector<std::pair<TPiece *, TPoint>> moves;
   for (size_t i = 0; i < loose.size(); ++i)
     moves.emplace_back(loose[i], places[i]);

@@ -20,6 +20,8 @@ TShiftState TPzCustomJigsawBoard::HostShift(uint8_t shift) {
 
 void TPzCustomJigsawBoard::MouseEvent(TPoint point, uint8_t kind, uint8_t button, uint8_t shift) {
   TPzAppControlLayerItem::MouseEvent(point, kind, button, shift);
+  if (ViewMouse(point, kind, button, shift))
+    return;
   const TMouseButton b = button == kGUIButtonRight ? TMouseButton::mbRight : TMouseButton::mbLeft;
   const TShiftState s = HostShift(shift);
   bool changed = false, handled = false;
@@ -46,6 +48,8 @@ void TPzCustomJigsawBoard::MouseEvent(TPoint point, uint8_t kind, uint8_t button
 
 void TPzCustomJigsawBoard::KeyEvent(uint16_t key, uint8_t kind, uint8_t shift) {
   TPzAppControlLayerItem::KeyEvent(key, kind, shift);
+  if (key == ' ' && (kind == kGUIKeyPressed || kind == kGUIKeyReleased))
+    FSpaceHeld = kind == kGUIKeyPressed; // Space and the left button pan the view
   if (kind != kGUIKeyPressed)
     return;
   bool changed = false, handled = false;
@@ -53,6 +57,8 @@ void TPzCustomJigsawBoard::KeyEvent(uint16_t key, uint8_t kind, uint8_t shift) {
 }
 
 void TPzCustomJigsawBoard::KeyDown(uint16_t &key, TShiftState shift, bool &, bool &) {
+  if (ViewKey(key, shift))
+    return;
   // Clearing the flags would stop a turn or an automatic move half-way.
   if (Busy())
     return;
@@ -105,14 +111,17 @@ TPiece *TPzCustomJigsawBoard::PieceAt(int x, int y) {
   return nullptr;
 }
 
-void TPzCustomJigsawBoard::MouseDown(TMouseButton button, TShiftState shift, int x, int y, bool &,
+void TPzCustomJigsawBoard::MouseDown(TMouseButton button, TShiftState shift, int lx, int ly, bool &,
                                      bool &) {
   const bool left = button == TMouseButton::mbLeft;
   if (State() != kLayerRunning || AutoMovingCount() > 0) {
     if (!left)
-      ShowPopup(x, y);
+      ShowPopup(lx, ly);
     return;
   }
+  // Pieces, the anchor and the rubber band are on the table.
+  const TPoint at = FView.LogicalToTable(lx, ly);
+  const int x = at.X, y = at.Y;
   if (Busy())
     return;
   if (left) {
@@ -136,7 +145,7 @@ void TPzCustomJigsawBoard::MouseDown(TMouseButton button, TShiftState shift, int
       FAnchor = {x, y};
       ClearFlags();
     } else {
-      ShowPopup(x, y);
+      ShowPopup(lx, ly);
     }
     return;
   }
@@ -181,7 +190,9 @@ void TPzCustomJigsawBoard::MouseDown(TMouseButton button, TShiftState shift, int
   }
 }
 
-void TPzCustomJigsawBoard::MouseMove(TShiftState, int x, int y, bool &, bool &) {
+void TPzCustomJigsawBoard::MouseMove(TShiftState, int lx, int ly, bool &, bool &) {
+  const TPoint at = FView.LogicalToTable(lx, ly);
+  const int x = at.X, y = at.Y;
   if (x == FAnchor.X && y == FAnchor.Y)
     return;
   if (GroupCount() > 0 && RotatingCount() == 0) {

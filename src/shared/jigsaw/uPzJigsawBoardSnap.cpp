@@ -60,7 +60,9 @@ bool TPzCustomJigsawBoard::FindSnap(TPiece &piece, TPoint &target) {
     }
     const TPoint nHome = RotatedHomeTopLeft(n);
     const int x = n.X - nHome.X + pHome.X, y = n.Y - nHome.Y + pHome.Y;
-    if (std::abs(piece.X - x) <= Magnet && std::abs(piece.Y - y) <= Magnet) {
+    // The snap distance is on the screen: Magnet pixels at any zoom.
+    const int reach = SnapDistance();
+    if (std::abs(piece.X - x) <= reach && std::abs(piece.Y - y) <= reach) {
       piece.Joined = 1;
       n.Joined = 1;
       target = {x, y};
@@ -144,7 +146,8 @@ int TPzCustomJigsawBoard::SnapGroup() {
 }
 
 void TPzCustomJigsawBoard::Clamp(TPiece &p) {
-  const int w = Width(), h = Height();
+  // Pieces stay on the table, so zooming out always shows them.
+  const int w = FView.TableWidth(), h = FView.TableHeight();
   if (p.X < -(p.Width / 2))
     p.X = -(p.Width / 2);
   if (p.X > w)
@@ -172,7 +175,8 @@ void TPzCustomJigsawBoard::BringGroupBack(TPiece &start) {
         group.push_back(n);
       }
   }
-  int minX = 2 * Width(), minY = 2 * Height(), maxX = -65535, maxY = -65535;
+  const int width = FView.TableWidth(), height = FView.TableHeight();
+  int minX = 2 * width, minY = 2 * height, maxX = -65535, maxY = -65535;
   for (TPiece *p : group) {
     minX = std::min(minX, p->X);
     minY = std::min(minY, p->Y);
@@ -184,10 +188,10 @@ void TPzCustomJigsawBoard::BringGroupBack(TPiece &start) {
     dy = start.Height - maxY;
   if (maxX < 0)
     dx = start.Width - maxX;
-  if (minX > Width())
-    dx = -(minX - Width() + start.Width);
-  if (minY > Height())
-    dy = -(minY - Height() + start.Height);
+  if (minX > width)
+    dx = -(minX - width + start.Width);
+  if (minY > height)
+    dy = -(minY - height + start.Height);
   for (TPiece *p : group) {
     p->X += dx;
     p->Y += dy;

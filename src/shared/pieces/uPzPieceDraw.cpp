@@ -6,15 +6,14 @@
 
 #include "uPzBitmap32.h"
 #include "uPzBlend.h"
+#include "uPzBlendSpan.h"
 #include "uPzRasterClip.h"
 #include "uPzJigsawTypes.h"
 #include "uPzQuarterTurn.h"
 #include "uRLE.h"
 #include "upz_blur_shadow.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
+using namespace piece_blend;
 
 namespace {
 
@@ -22,67 +21,6 @@ namespace {
 void FitWork(TBitmap32 &work, int w, int h) {
   if (work.Width() != w || work.Height() != h)
     work.SetSize(w, h);
-}
-
-#ifdef __SSE2__
-inline __m128i Div255Epi16(__m128i x) {
-  x = _mm_add_epi16(x, _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
-}
-#endif
-
-/// BlendLine at full master alpha for the short spans of a piece row, inlined into the
-/// row walk: groups of four opaque source pixels are copied, transparent ones skipped, the
-/// rest interpolated over an opaque destination exactly as BlendLine does (a group over a
-/// translucent destination and the last pixels go through BlendPixelRaw, where an opaque
-/// or empty source pixel needs no call).
-inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
-  int i = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
-  const __m128i full = _mm_set1_epi16(255);
-  for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
-    const __m128i sa = _mm_and_si128(s, amask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, amask)) == 0xFFFF) {
-      _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), s);
-      continue;
-    }
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF)
-      continue;
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
-      for (int k = i; k < i + 4; ++k)
-        dst[k] = BlendPixelRaw(src[k], dst[k]);
-      continue;
-    }
-    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    const __m128i rLo = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
-    const __m128i rHi = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_or_si128(_mm_packus_epi16(rLo, rHi), amask));
-  }
-#endif
-  for (; i < n; ++i) {
-    const TColor32 c = src[i];
-    const uint32_t a = c >> 24;
-    if (a == 255)
-      dst[i] = c;
-    else if (a != 0)
-      dst[i] = BlendPixelRaw(c, dst[i]);
-  }
-}
-
-/// One span of a piece row: the inlined kernel at full master alpha, BlendLine otherwise.
-inline void BlendRow(const TColor32 *src, TColor32 *dst, int n, uint8_t masterAlpha) {
-  if (masterAlpha == 255)
-    BlendSpan(src, dst, n);
-  else
-    BlendLine(src, dst, n, masterAlpha);
 }
 
 } // namespace
@@ -190,8 +128,13 @@ void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t 
 void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint8_t masterAlpha) {
   const int k = piece.Rotation & 3;
   const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
-  const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
-  if (sprite.empty() || masterAlpha == 0 || w <= 0 || h <= 0)
+  BlendCodedSprite(target, sprite.data(), sprite.size(), piece.RotatedWidth(k), piece.RotatedHeight(k), x, y,
+                   masterAlpha);
+}
+
+void BlendCodedSprite(TBitmap32 &target, const uint8_t *code, size_t codeBytes, int w, int h, int x, int y,
+                      uint8_t masterAlpha) {
+  if (codeBytes == 0 || masterAlpha == 0 || w <= 0 || h <= 0)
     return;
   const TRect clip = EffectiveClipRect(target);
   // Rows and columns of the sprite that land inside the clip.
@@ -203,13 +146,13 @@ void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint
     return;
   // The code string is a sequence of 32-bit words, stored word-aligned; literal pixels are
   // blended from where they lie in it.
-  const uint8_t *bytes = sprite.data();
+  const uint8_t *bytes = code;
   const auto word = [bytes](size_t i) {
     uint32_t v;
     std::memcpy(&v, bytes + i * 4, 4);
     return v;
   };
-  const size_t words = sprite.size() / 4;
+  const size_t words = codeBytes / 4;
   size_t pos = 0;
   int64_t row = 0, col = 0; // pixel position of the next record
   while (pos + 1 < words && row < rowHi) {

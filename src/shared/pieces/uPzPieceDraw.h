@@ -43,6 +43,11 @@ void DrawPieceShadow(TBitmap32 &target, TBitmap32 &work, TPiece &piece, uint8_t 
 /// row segment, clipped to target's ClipRect; zero runs are skipped. Same pixels.
 void BlendPieceSprite(TBitmap32 &target, const TPiece &piece, int x, int y, uint8_t masterAlpha = 255);
 
+/// BlendPieceSprite for any code string of a w x h image (a piece's sprite or a smaller
+/// copy of it): blended with its top-left at (x, y), clipped to target's ClipRect.
+void BlendCodedSprite(TBitmap32 &target, const uint8_t *code, size_t codeBytes, int w, int h, int x, int y,
+                      uint8_t masterAlpha = 255);
+
 /// What DrawPieceShadow draws, straight from the kept shadow buffer: the shadow of the
 /// piece's rotation (made first when missing) blended at (x + 4, y + 4).
 void BlendPieceShadow(TBitmap32 &target, TPiece &piece, int x, int y, uint8_t edgeShade);

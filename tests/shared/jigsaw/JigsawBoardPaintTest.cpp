@@ -319,3 +319,145 @@ TEST_F(BoardPaintTest, FramesAllocateNothing) {
   countFrame();
   EXPECT_EQ(counted, 0) << "a frame with the rubber band";
 }
+
+namespace {
+
+/// The image of the piece's sprite halved as the level-1 copy is, or doubled by repeating
+/// each pixel; w and h answer its size.
+std::vector<TColor32> ScaledSprite(const TPiece &p, bool halve, int &w, int &h) {
+  const int k = p.Rotation & 3, sw = p.RotatedWidth(k), sh = p.RotatedHeight(k);
+  std::vector<TColor32> pixels(size_t(sw) * size_t(sh));
+  EXPECT_TRUE(DecodePieceSprite(p, k, pixels.data()));
+  if (halve) {
+    w = (sw + 1) / 2;
+    h = (sh + 1) / 2;
+    std::vector<TColor32> half(size_t(w) * size_t(h));
+    HalveImage(pixels.data(), sw, sh, half.data());
+    return half;
+  }
+  w = 2 * sw;
+  h = 2 * sh;
+  std::vector<TColor32> twice(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      twice[size_t(y) * size_t(w) + size_t(x)] = pixels[size_t(y / 2) * size_t(sw) + size_t(x / 2)];
+  return twice;
+}
+
+} // namespace
+
+TEST_F(BoardPaintTest, ZoomedPiecesAreDrawnWhereTheViewPutsThemAndOnlyOnTheBoard) {
+  struct TCase {
+    int TableWidth, TableHeight;
+    double Zoom;    // times the fitted zoom, about the board's top-left
+    double PanByX, PanByY;
+    bool Halve;
+  };
+  // Zoom 0.5: the copies made at half size; zoom 2 with a pan: every sprite pixel a
+  // square of four, pieces beyond the board's area cut off at its edge.
+  const TCase cases[] = {{800, 600, 1, 0, 0, true}, {0, 0, 2, -40, -30, false}};
+  for (const TCase &c : cases) {
+    Restart();
+    Board->MoveTo(kOffX, kOffY);
+    const int places[9][2] = {{-16, 40}, {6, 50},   {26, 30},  {200, 100}, {212, 108},
+                              {224, 96}, {760, 560}, {-80, -70}, {140, 290}};
+    for (int i = 0; i < 9; ++i) {
+      TPiece &p = Board->Piece(i % 3, i / 3);
+      p.X = places[i][0];
+      p.Y = places[i][1];
+    }
+    Board->Piece(2, 1).Rotation = 2;
+    EnsurePieceSprite(Board->Piece(2, 1), 2);
+    Board->Piece(1, 0).Marked = 1;
+    TPzBoardView &view = Board->View();
+    view.SetTable(c.TableWidth, c.TableHeight);
+    view.FitAll();
+    view.ZoomAbout(c.Zoom, 0, 0);
+    view.PanBy(c.PanByX, c.PanByY);
+    const double zoom = view.Zoom();
+    ASSERT_DOUBLE_EQ(zoom, c.Halve ? 0.5 : 2.0);
+    TBitmap32 want = Background();
+    const TRect board = Bounds(kOffX, kOffY, Board->Width(), Board->Height());
+    const auto blend = [&](const TPiece &p, uint8_t alpha) {
+      int w = 0, h = 0;
+      const std::vector<TColor32> image = ScaledSprite(p, c.Halve, w, h);
+      const int x0 = kOffX + int((p.X - view.PanX()) * zoom), y0 = kOffY + int((p.Y - view.PanY()) * zoom);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+          const int bx = x0 + x, by = y0 + y;
+          if (bx >= board.Left && by >= board.Top && bx < board.Right && by < board.Bottom)
+            want.SetPixel(bx, by, BlendPixel(image[size_t(y) * size_t(w) + size_t(x)], want.Pixel(bx, by), alpha));
+        }
+    };
+    const auto &z = Board->ZOrder();
+    for (auto it = z.rbegin(); it != z.rend(); ++it)
+      if (!Board->Piece(it->Col, it->Row).Marked)
+        blend(Board->Piece(it->Col, it->Row), 255);
+    blend(Board->Piece(1, 0), 128);
+    ExpectSame(Frame(), want);
+  }
+}
+
+TEST_F(BoardPaintTest, ZoomedOutTheSmallerCopiesAreMadeOnceAndFramesAllocateNothing) {
+  Board->View().SetTable(1600, 1200);
+  Board->View().FitAll(); // zoom 0.25: level 2
+  EXPECT_EQ(Board->Levels().Bytes(), 0u);
+  Board->PickGroup(Board->Piece(1, 1));
+  Board->Piece(2, 2).Marked = 1;
+  Frame();
+  const size_t made = Board->Levels().Bytes();
+  EXPECT_GT(made, 0u);
+  long counted = 0;
+  for (int i = 0; i < 2; ++i) {
+    gAllocations = 0;
+    gCountAllocations = true;
+    Board->Paint();
+    gCountAllocations = false;
+    counted += gAllocations;
+  }
+  EXPECT_EQ(counted, 0);
+  EXPECT_EQ(Board->Levels().Bytes(), made) << "the copies are kept, not made again";
+  size_t sprites = 0;
+  for (const auto &row : Board->Pieces())
+    for (const TPiece &p : row)
+      sprites += p.Sprites[p.Rotation & 3].size();
+  EXPECT_LT(made, sprites / 2) << "two levels down cost a fraction of the sprites";
+}
+
+TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownOnlyWhileNothingItShowsChanged) {
+  Board->View().SetTable(800, 600);
+  Board->View().FitAll();
+  TBitmap32 background = Background();
+  const auto frameOver = [&] {
+    Buffer() = background;
+    Board->Paint();
+    return Buffer();
+  };
+  struct TCase {
+    const char *What;
+    std::function<void()> Change;
+  };
+  const TCase cases[] = {
+      {"a still piece moved", [&] { Board->Piece(2, 2).X += 2; }},
+      {"a piece marked", [&] { Board->Piece(1, 1).Marked = 1; }},
+      {"a piece turned", [&] { Board->Piece(0, 1).Rotation = 2; }},
+      {"a piece hidden", [&] { Board->Piece(2, 0).Visible = 0; }},
+      {"a piece picked up", [&] { Board->PickGroup(Board->Piece(0, 0)); }},
+      {"the view zoomed", [&] { Board->View().ZoomAbout(1.5, 100, 80); }},
+      {"what lies under the board", [&] { background.SetPixel(kOffX + 3, kOffY + 200, 0xFF123456u); }},
+  };
+  for (const TCase &c : cases) {
+    Board->KeepFrameFrom = 0;
+    const TBitmap32 first = frameOver();
+    const TBitmap32 again = frameOver();
+    EXPECT_TRUE(Board->LastFrameKept()) << "nothing changed before " << c.What;
+    ExpectSame(again, first);
+    c.Change();
+    const TBitmap32 got = frameOver();
+    EXPECT_FALSE(Board->LastFrameKept()) << c.What;
+    Board->KeepFrameFrom = 1000000; // drawn afresh
+    const TBitmap32 want = frameOver();
+    EXPECT_FALSE(Board->LastFrameKept());
+    ExpectSame(got, want);
+  }
+}

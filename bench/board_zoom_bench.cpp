@@ -1,0 +1,264 @@
+// The board with about 10,000 pieces of 36-pixel cells (a 4200 x 3150 picture) on a table
+// larger than a 3840 x 2160 screen: the whole table fitted on the screen with nothing
+// held and while a group of 500 is dragged, each beside one full-buffer copy timed in the
+// same run; a drop that snaps, and the win check. The ratio 1, unzoomed board is
+// board_bench.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "uPzGR32GraphicEngine.h"
+#include "uPzGUIInput.h"
+#include "uPzJigsawBoard.h"
+#include "uPzRandom.h"
+#include "uSprCreator2.h"
+
+#include "BenchFixtures.h"
+
+using namespace bench;
+
+namespace {
+
+constexpr int kScreenW = 3840, kScreenH = 2160;
+constexpr int kTableW = 8400, kTableH = 4725;
+
+struct TPieceSet {
+  TPieces Pieces;
+  int Columns = 0, Rows = 0, CellWidth = 0, CellHeight = 0;
+};
+
+/// The pieces of a 4200 x 3150 picture cut into cells of 36 pixels, upright sprites only
+/// (the others are made when a piece turns); made once.
+const TPieceSet &Pieces10000() {
+  static const TPieceSet set = [] {
+    TPzJigsawPieceCollection g;
+    g.Presets.push_back({36, 36});
+    for (int v = 0; v < 4; ++v) {
+      g.TemplateList().push_back(TabTemplate(36, true, 0, v));
+      g.TemplateList().push_back(TabTemplate(36, false, 0, v));
+    }
+    g.MaxWidth = 4200;
+    g.MaxHeight = 3150;
+    TBitmap32 photo(4200, 3150);
+    for (int y = 0; y < 3150; ++y) {
+      TColor32 *line = photo.ScanLine(y);
+      for (int x = 0; x < 4200; ++x)
+        line[x] = Color32(uint8_t(x * 255 / 4199), uint8_t(y / 13), uint8_t((x ^ y) & 0xFF));
+    }
+    TRLE coder;
+    TPieceBuildSettings settings;
+    settings.Area = {0, 0, kTableW, kTableH};
+    settings.Level = 5;
+    settings.NoRotation = true;
+    RandSeed(1);
+    TPieceSet s;
+    s.Pieces = BuildPieceGrid(g, coder, photo, settings);
+    s.Rows = int(s.Pieces.size());
+    s.Columns = s.Rows ? int(s.Pieces[0].size()) : 0;
+    s.CellWidth = g.GridWidth() / std::max(s.Columns, 1);
+    s.CellHeight = g.GridHeight() / std::max(s.Rows, 1);
+    return s;
+  }();
+  return set;
+}
+
+/// The engine with a 4K buffer and a running board of the pieces, its table fitted.
+class TBench {
+public:
+  TBench() {
+    HostServices().CreatePaintBox = [](THostWidget *) { return new TBenchPaintBox; };
+    GR32GraphicEngine().FreeControl();
+    GR32GraphicEngine().CreateControl(nullptr);
+    GR32GraphicEngine().SetSize(kScreenW, kScreenH);
+    const TPieceSet &set = Pieces10000();
+    Board = TPzGUIObject::Create<TPzJigsawBoard>(nullptr);
+    Board->SetSize(kScreenW, kScreenH);
+    Board->NoRotation = 1;
+    Board->CellWidth = set.CellWidth;
+    Board->CellHeight = set.CellHeight;
+    Board->LoadPieces(set.Pieces, set.Columns, set.Rows);
+    Board->View().SetTable(kTableW, kTableH);
+    Board->View().Reset();
+    Board->Prepare();
+    Board->Start();
+  }
+  ~TBench() {
+    Board->Free();
+    GR32GraphicEngine().FreeControl();
+    HostServices().CreatePaintBox = nullptr;
+  }
+  /// Every piece at a random place on the table, none joined.
+  void Scatter() {
+    RandSeed(7);
+    for (auto &row : Board->Pieces())
+      for (TPiece &p : row) {
+        p.X = Random(kTableW - p.RotatedWidth());
+        p.Y = Random(kTableH - p.RotatedHeight());
+        p.Joined = 0;
+      }
+  }
+  /// Puts the pieces of the rectangle of cells together, shifted by (dx, dy).
+  void Assemble(int c0, int r0, int c1, int r1, int dx, int dy) {
+    for (int r = r0; r < r1; ++r)
+      for (int c = c0; c < c1; ++c) {
+        TPiece &p = Board->Piece(c, r);
+        const TPoint h = Board->RotatedHomeTopLeft(p);
+        p.X = h.X + dx;
+        p.Y = h.Y + dy;
+        p.Joined = 1;
+      }
+  }
+  TPzJigsawBoard *Board = nullptr;
+};
+
+/// Nanoseconds of one copy of the full buffer, the best of a few.
+double FullCopyNs() {
+  std::vector<TColor32> a(size_t(kScreenW) * kScreenH, 0xFF102030u), b(a.size());
+  double best = 1e18;
+  for (int i = 0; i < 30; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    const auto t1 = std::chrono::steady_clock::now();
+    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
+  }
+  return best;
+}
+
+size_t SpriteBytes(const TPzJigsawBoard &board) {
+  size_t n = 0;
+  for (const auto &row : board.Pieces())
+    for (const TPiece &p : row)
+      n += p.Sprites[p.Rotation & 3].size();
+  return n;
+}
+
+/// Frames of the board; between two frames the held group, if any, moves a pixel as a
+/// drag does. Each frame starts from the table's background, drawn untimed as the layers
+/// under the board do. The first frame (copies and shadows made on first need) is timed
+/// apart, as first_ms; keep_ms is a frame that draws every still piece again (after a
+/// zoom, a pan or a drop) where the others show the kept frame of them.
+void PaintFrames(benchmark::State &state, TBench &bench) {
+  TBitmap32 &buffer = *GR32GraphicEngine().GetBuffer();
+  std::vector<TColor32> background(size_t(kScreenW) * kScreenH);
+  for (size_t i = 0; i < background.size(); ++i)
+    background[i] = Color32(uint8_t(40 + (i % kScreenW) / 64), 90, uint8_t(60 + (i / kScreenW) / 64));
+  const auto lay = [&] { std::memcpy(buffer.Bits(), background.data(), background.size() * sizeof(TColor32)); };
+  lay();
+  const auto t0 = std::chrono::steady_clock::now();
+  bench.Board->Paint();
+  const double firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  const bool held = bench.Board->GroupCount() > 0;
+  int step = 0;
+  double ns = 0;
+  for (auto _ : state) {
+    if (held) {
+      const int d = (step++ & 1) ? -1 : 1;
+      for (auto &row : bench.Board->Pieces())
+        for (TPiece &p : row)
+          if (p.InGroup)
+            p.X += d;
+    }
+    lay();
+    const auto t1 = std::chrono::steady_clock::now();
+    bench.Board->Paint();
+    benchmark::DoNotOptimize(buffer.Bits());
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t1).count();
+  }
+  // A frame whose still pieces moved: one of them a pixel there and back.
+  TPiece &still = bench.Board->Piece(0, bench.Board->Rows() - 1);
+  double drawAllMs = 0;
+  for (int i = 0; i < 4; ++i) {
+    still.X += (i & 1) ? -1 : 1;
+    lay();
+    const auto t1 = std::chrono::steady_clock::now();
+    bench.Board->Paint();
+    drawAllMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count() / 4;
+  }
+  const double copy = FullCopyNs();
+  state.counters["redraw_ms"] = drawAllMs;
+  state.counters["redraw_x_memcpy"] = drawAllMs * 1e6 / copy;
+  state.counters["pieces"] = bench.Board->PieceCount();
+  state.counters["held"] = bench.Board->GroupCount();
+  state.counters["zoom"] = bench.Board->View().Zoom();
+  state.counters["first_ms"] = firstMs;
+  state.counters["lod_MB"] = double(bench.Board->Levels().Bytes()) / 1e6;
+  state.counters["sprites_MB"] = double(SpriteBytes(*bench.Board)) / 1e6;
+  state.counters["memcpy_us"] = copy / 1000;
+  state.counters["x_memcpy"] = ns / double(state.iterations()) / copy;
+}
+
+} // namespace
+
+/// The whole table of 10,000 scattered pieces fitted on a 3840 x 2160 screen, nothing
+/// held (goal: at most 12 ms).
+void BM_PaintWholeTable(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  PaintFrames(state, bench);
+}
+BENCHMARK(BM_PaintWholeTable)->Unit(benchmark::kMillisecond);
+
+/// The same while a group of 25 x 20 joined pieces is dragged, drawn with its shadows in
+/// front of the rest (goal: at most 16 ms).
+void BM_PaintDraggedGroup(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  bench.Assemble(10, 10, 35, 30, 2000, 1000);
+  bench.Board->PickGroup(bench.Board->Piece(10, 10));
+  PaintFrames(state, bench);
+}
+BENCHMARK(BM_PaintDraggedGroup)->Unit(benchmark::kMillisecond);
+
+/// Dropping a piece about 3 table pixels off its place beside a group of half the pieces
+/// on the fitted table: the snap, then the win check it sets off (goal: at most 2 ms); the press and
+/// the move are not timed.
+void BM_DropThatSnaps10000(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  const int cols = bench.Board->Columns(), rows = bench.Board->Rows();
+  bench.Assemble(0, 0, cols, rows / 2, 200, 50);
+  bench.Assemble(0, rows / 2, cols / 2, rows / 2 + 1, 200, 50);
+  TPiece &p = bench.Board->Piece(cols / 2 + 5, rows / 2);
+  const TPoint want = [&] {
+    const TPoint h = bench.Board->RotatedHomeTopLeft(p);
+    return TPoint{h.X + 200 + 3, h.Y + 50 - 2};
+  }();
+  const TPzBoardView &view = bench.Board->View();
+  GR32GraphicEngine().FreeControl(); // the repaint after the drop is not part of it
+  int snapped = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.Joined = 0;
+    p.X = 7000;
+    p.Y = 4000;
+    bench.Board->BringToFront(p.Col, p.Row);
+    // Pressed on the piece's middle and moved so that it lies at want.
+    const TPoint grip = view.TableToLogical(p.X + p.Width / 2, p.Y + p.Height / 2);
+    bench.Board->MouseEvent(grip, kGUIMouseDown, kGUIButtonLeft, 0);
+    const TPoint moved = view.TableToLogical(want.X + p.Width / 2, want.Y + p.Height / 2);
+    bench.Board->MouseEvent(moved, kGUIMouseMove, kGUIButtonNone, 0);
+    state.ResumeTiming();
+    bench.Board->MouseEvent(moved, kGUIMouseUp, kGUIButtonLeft, 0); // snaps, then the win check
+    snapped += p.Joined;
+  }
+  state.counters["pieces"] = bench.Board->PieceCount();
+  state.counters["snapped"] = double(snapped) / double(state.iterations());
+}
+BENCHMARK(BM_DropThatSnaps10000)->Unit(benchmark::kMillisecond);
+
+/// The win check on 10,000 pieces that form one group (goal: at most 2 ms).
+void BM_WinCheck10000(benchmark::State &state) {
+  TBench bench;
+  bench.Assemble(0, 0, bench.Board->Columns(), bench.Board->Rows(), 100, 40);
+  GR32GraphicEngine().FreeControl();
+  for (auto _ : state)
+    bench.Board->CheckWin();
+  state.counters["pieces"] = bench.Board->PieceCount();
+  state.counters["won"] = bench.Board->Won();
+}
+BENCHMARK(BM_WinCheck10000)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,336 @@
+// The board seen through its view: drawing at a pixel ratio, zoom and pan, and the input
+// that zooms and pans (wheel, pinch, keys, the middle button, Space and the left button).
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "uPzBitmap32.h"
+#include "uPzGR32GraphicEngine.h"
+#include "uPzGUIInput.h"
+#include "uPzJigsawBoard.h"
+#include "uPzPieceDraw.h"
+#include "upz_blur_shadow.h"
+
+namespace {
+
+/// One step of the keys, the wheel and the popup's zoom.
+constexpr double kZoomStep = 1.25;
+
+/// Virtual keys: + (main keyboard and keypad), - (both), 0 (both).
+constexpr uint16_t kVkPlus = 187, kVkPadPlus = 107;
+constexpr uint16_t kVkMinus = 189, kVkPadMinus = 109;
+constexpr uint16_t kVkZero = '0', kVkPadZero = 96;
+
+} // namespace
+
+void TPzCustomJigsawBoard::DrawViewed(TBitmap32 &buffer, TPiece &p, const TRect &seen, double ox, double oy,
+                                      int level, uint8_t masterAlpha) {
+  const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
+  if (p.X >= seen.Right || p.Y >= seen.Bottom || p.X + w <= seen.Left || p.Y + h <= seen.Top)
+    return;
+  const double zoom = FView.Zoom();
+  const double x = ox + (p.X - FView.PanX()) * zoom, y = oy + (p.Y - FView.PanY()) * zoom;
+  if (level == 0) {
+    const std::vector<uint8_t> &sprite = p.Sprites[size_t(k)];
+    FScaled.Coded(buffer, sprite.data(), sprite.size(), w, h, x, y, zoom, masterAlpha);
+  } else if (const TPieceLevel *copy = FLevels.Level(size_t(p.Row) * size_t(FColumns) + size_t(p.Col), p, k, level)) {
+    FScaled.Coded(buffer, copy->Code.data(), copy->Code.size(), copy->Width, copy->Height, x, y,
+                  zoom * double(1 << level), masterAlpha);
+  }
+}
+
+void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
+  // The board's place on the buffer in device pixels; nothing is drawn outside it.
+  const TRect screen = GetScreenRect();
+  const double ratio = FView.Ratio(), zoom = FView.Zoom();
+  const double ox = std::round(screen.Left * ratio), oy = std::round(screen.Top * ratio);
+  const TRect saved = buffer.ClipRect;
+  const TRect area = IntersectRect(saved, Bounds(int(ox), int(oy), FView.DeviceWidth(), FView.DeviceHeight()));
+  // Zoomed out, pieces are drawn from their smaller copies: the one that still has a
+  // pixel for every device pixel, so no detail the screen could show is lost.
+  const int level = LevelForZoom(zoom);
+  const TRect seen = FView.VisibleTable();
+  const auto inView = [&seen](const TPiece &p, int shift) {
+    const int x = p.X + shift, y = p.Y + shift;
+    return x < seen.Right && y < seen.Bottom && x + p.RotatedWidth() > seen.Left && y + p.RotatedHeight() > seen.Top;
+  };
+  // The pieces of each pass, back to front, as far as they lie in view.
+  std::vector<TPiece *> &settled = FDrawLists[0], &marked = FDrawLists[1], &held = FDrawLists[2],
+                        &moving = FDrawLists[3];
+  for (std::vector<TPiece *> &list : FDrawLists)
+    list.clear();
+  bool rotating = false;
+  for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
+    TPiece &p = Piece(it->Col, it->Row);
+    EnsurePieceSprite(p, p.Rotation);
+    rotating |= p.Rotating != 0;
+    if (!p.Visible || p.Rotating || !(inView(p, 0) || (p.InGroup && inView(p, kShadowOffset))))
+      continue;
+    if (p.InGroup)
+      held.push_back(&p);
+    else if (p.AutoMoving)
+      moving.push_back(&p);
+    else if (p.Marked)
+      marked.push_back(&p);
+    else
+      settled.push_back(&p);
+  }
+  // The pieces lying still: drawn, or taken from the frame kept when nothing they show
+  // has changed since, nor what lies under them.
+  const bool keep = settled.size() + marked.size() >= size_t(KeepFrameFrom) && area.Right > area.Left &&
+                    area.Bottom > area.Top;
+  const uint64_t key = keep ? StillKey(area, level) : 0;
+  FLastFrameKept = keep && FKept.Restore(buffer, area, key);
+  if (!FLastFrameKept) {
+    if (keep)
+      FKept.KeepUnder(buffer, area);
+    DrawBanded(buffer, area, settled, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
+    DrawBanded(buffer, area, marked, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 128); });
+    if (keep)
+      FKept.KeepOver(buffer, area, key);
+  }
+  if (!keep && !FKept.Empty())
+    FKept.Clear();
+  if (rotating) {
+    buffer.ClipRect = area;
+    for (auto &row : FPieces)
+      for (TPiece &p : row)
+        if (p.Visible && p.Rotating) {
+          EnsurePieceSprite(p, (p.Rotation + 3) & 3);
+          DrawTurning(buffer, p, int(ox), int(oy));
+        }
+  } else if (!held.empty()) {
+    // The shadows of the held group, then the group in front of them.
+    const uint8_t grey = ShadowGrey(EdgeShade);
+    const TColor32 rgb = Color32(grey, grey, grey, 0);
+    DrawBanded(buffer, area, held, oy, kShadowOffset, [&](TPiece &p) {
+      const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
+      EnsurePieceShadow(p, k, EdgeShade);
+      const std::vector<uint8_t> &shadow = p.Shadows[size_t(k)];
+      if (shadow.size() >= size_t(w) * size_t(h))
+        FScaled.Shadow(buffer, shadow.data(), w, h, ox + (p.X + kShadowOffset - FView.PanX()) * zoom,
+                       oy + (p.Y + kShadowOffset - FView.PanY()) * zoom, zoom, rgb);
+    });
+    DrawBanded(buffer, area, held, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
+  }
+  buffer.ClipRect = area;
+  if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {
+    const auto device = [&](int tx, int ty) {
+      return TPoint{int(std::lround(ox + (tx - FView.PanX()) * zoom)), int(std::lround(oy + (ty - FView.PanY()) * zoom))};
+    };
+    const TPoint a = device(std::min(FBand.Left, FBand.Right), std::min(FBand.Top, FBand.Bottom));
+    const TPoint b = device(std::max(FBand.Left, FBand.Right), std::max(FBand.Top, FBand.Bottom));
+    const TColor32 c = Color32(TColor(255));
+    buffer.FrameRectS({a.X, a.Y, b.X, b.Y}, c);
+    buffer.FillRectTS({a.X + 1, a.Y + 1, b.X - 1, b.Y - 1}, (c & 0x00FFFFFFu) | (TColor32(64) << 24));
+  }
+  DrawBanded(buffer, area, moving, oy, 0,
+             [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, p.Marked ? 128 : 255); });
+  buffer.ClipRect = saved;
+}
+
+uint64_t TPzCustomJigsawBoard::StillKey(const TRect &area, int level) const {
+  // A hash of what the still pieces' pixels depend on: the pieces loaded, the view, the
+  // area, and which pieces lie still, where, turned how, in what order and pass.
+  uint64_t h = 0x243F6A8885A308D3ull;
+  const auto mix = [&h](uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  };
+  const auto mixDouble = [&mix](double d) {
+    uint64_t v;
+    std::memcpy(&v, &d, sizeof v);
+    mix(v);
+  };
+  mix(FPiecesLoaded);
+  mixDouble(FView.Zoom());
+  mixDouble(FView.PanX());
+  mixDouble(FView.PanY());
+  mix(uint64_t(uint32_t(area.Left)) | uint64_t(uint32_t(area.Top)) << 32);
+  mix(uint64_t(uint32_t(area.Right)) | uint64_t(uint32_t(area.Bottom)) << 32);
+  mix(uint64_t(level));
+  for (size_t list = 0; list < 2; ++list) {
+    mix(FDrawLists[list].size());
+    for (const TPiece *p : FDrawLists[list]) {
+      mix(uint64_t(uint32_t(p->Col)) | uint64_t(uint32_t(p->Row)) << 32);
+      mix(uint64_t(uint32_t(p->X)) | uint64_t(uint32_t(p->Y)) << 32);
+      mix(p->Rotation);
+    }
+  }
+  return h;
+}
+
+template <class TDraw>
+void TPzCustomJigsawBoard::DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TPiece *> &pieces,
+                                      double oy, int shift, TDraw draw) {
+  // A frame of many pieces spread over a large buffer is drawn a band of rows at a time,
+  // each band's pieces in their order: the rows being blended stay in the caches instead
+  // of every piece's rows being fetched from memory. The pixels are the same.
+  constexpr int kBandRows = 32;
+  if (pieces.empty() || area.Right <= area.Left || area.Bottom <= area.Top)
+    return;
+  const int bands = (area.Bottom - area.Top + kBandRows - 1) / kBandRows;
+  const double zoom = FView.Zoom(), panY = FView.PanY();
+  const auto range = [&](const TPiece &p, int &b0, int &b1) {
+    const double y0 = oy + (p.Y + shift - panY) * zoom, y1 = y0 + p.RotatedHeight() * zoom;
+    b0 = std::max(0, int(std::floor((y0 - area.Top) / kBandRows)));
+    b1 = std::min(bands - 1, int(std::floor((y1 - area.Top) / kBandRows)));
+  };
+  FBandStarts.assign(size_t(bands) + 1, 0);
+  for (const TPiece *p : pieces) {
+    int b0, b1;
+    range(*p, b0, b1);
+    for (int b = b0; b <= b1; ++b)
+      ++FBandStarts[size_t(b) + 1];
+  }
+  for (size_t b = 1; b < FBandStarts.size(); ++b)
+    FBandStarts[b] += FBandStarts[b - 1];
+  FBandItems.resize(FBandStarts.back());
+  FBandFill.assign(FBandStarts.begin(), FBandStarts.end() - 1);
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    int b0, b1;
+    range(*pieces[i], b0, b1);
+    for (int b = b0; b <= b1; ++b)
+      FBandItems[FBandFill[size_t(b)]++] = uint32_t(i);
+  }
+  for (int b = 0; b < bands; ++b) {
+    const int top = area.Top + b * kBandRows;
+    buffer.ClipRect = {area.Left, top, area.Right, std::min(top + kBandRows, area.Bottom)};
+    for (uint32_t i = FBandStarts[size_t(b)]; i < FBandStarts[size_t(b) + 1]; ++i)
+      draw(*pieces[FBandItems[i]]);
+  }
+  buffer.ClipRect = area;
+}
+
+TRect TPzCustomJigsawBoard::LogicalRectToTable(const TRect &r) const {
+  const TPoint a = FView.LogicalToTable(r.Left, r.Top), b = FView.LogicalToTable(r.Right, r.Bottom);
+  return {a.X, a.Y, b.X, b.Y};
+}
+
+bool TPzCustomJigsawBoard::CanPan() const {
+  const TRect seen = FView.VisibleTable();
+  return seen.Left > 0 || seen.Top > 0 || seen.Right < FView.TableWidth() || seen.Bottom < FView.TableHeight();
+}
+
+void TPzCustomJigsawBoard::ViewChanged() {
+  // The table point under the pointer has changed: what the pointer holds moves with it.
+  const TPoint at = FView.LogicalToTable(FPointer.X, FPointer.Y);
+  if (GroupCount() > 0 && RotatingCount() == 0) {
+    const int dx = at.X - FAnchor.X, dy = at.Y - FAnchor.Y;
+    for (auto &row : FPieces)
+      for (TPiece &p : row)
+        if (p.InGroup) {
+          p.X += dx;
+          p.Y += dy;
+        }
+    FAnchor = at;
+  } else if (FBand.Left != -1) {
+    FBand.Right = at.X;
+    FBand.Bottom = at.Y;
+  }
+  Invalidate();
+}
+
+void TPzCustomJigsawBoard::ZoomAt(double factor, int x, int y) {
+  SyncView();
+  FView.ZoomAbout(factor, x * FView.Ratio(), y * FView.Ratio());
+  ViewChanged();
+}
+
+void TPzCustomJigsawBoard::ZoomIn() {
+  const TPoint at = FPointerOver ? FPointer : TPoint{Width() / 2, Height() / 2};
+  ZoomAt(kZoomStep, at.X, at.Y);
+}
+
+void TPzCustomJigsawBoard::ZoomOut() {
+  const TPoint at = FPointerOver ? FPointer : TPoint{Width() / 2, Height() / 2};
+  ZoomAt(1 / kZoomStep, at.X, at.Y);
+}
+
+void TPzCustomJigsawBoard::ShowWholeTable() {
+  SyncView();
+  FView.FitAll();
+  ViewChanged();
+}
+
+void TPzCustomJigsawBoard::PanView(int dx, int dy) {
+  FView.PanBy(dx * FView.Ratio(), dy * FView.Ratio());
+  ViewChanged();
+}
+
+bool TPzCustomJigsawBoard::ViewKey(uint16_t key, TShiftState shift) {
+  if (State() != kLayerRunning || (shift & ssAlt))
+    return false;
+  if (key == kVkPlus || key == kVkPadPlus)
+    ZoomIn();
+  else if (key == kVkMinus || key == kVkPadMinus)
+    ZoomOut();
+  else if ((key == kVkZero || key == kVkPadZero) && !(shift & ssCtrl))
+    ShowWholeTable();
+  else
+    return false;
+  return true;
+}
+
+bool TPzCustomJigsawBoard::ViewMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift) {
+  if (kind == kGUIMouseLeft) {
+    FPointerOver = false;
+    FSpaceHeld = false;
+    return false;
+  }
+  if (kind != kGUIMouseDown && kind != kGUIMouseUp && kind != kGUIMouseMove && kind != kGUIMouseWheel &&
+      kind != kGUIMousePinch)
+    return false;
+  FPointer = point;
+  FPointerOver = point.X >= 0 && point.Y >= 0 && point.X < Width() && point.Y < Height();
+  switch (kind) {
+  case kGUIMouseWheel:
+    if (State() != kLayerRunning)
+      return true;
+    if (shift & kGUICtrl) {
+      if (button == kGUIWheelUp || button == kGUIWheelDown)
+        ZoomAt(button == kGUIWheelUp ? kZoomStep : 1 / kZoomStep, point.X, point.Y);
+    } else if (CanPan()) {
+      // Without Ctrl the wheel moves the view a tenth of the board a step, sideways with
+      // Shift; a view of the whole table does not move.
+      const bool sideways = button == kGUIWheelLeft || button == kGUIWheelRight || (shift & kGUIShift);
+      const int sign = (button == kGUIWheelUp || button == kGUIWheelLeft) ? 1 : -1;
+      if (sideways)
+        PanView(sign * std::max(Width() / 10, 1), 0);
+      else
+        PanView(0, sign * std::max(Height() / 10, 1));
+    }
+    return true;
+  case kGUIMousePinch:
+    if (State() == kLayerRunning)
+      ZoomAt(std::exp((int(button) - 128) / 100.0), point.X, point.Y);
+    return true;
+  case kGUIMouseDown:
+    if (((shift & kGUIMiddle) || (button == kGUIButtonLeft && FSpaceHeld)) && CanPan() &&
+        State() == kLayerRunning && GroupCount() == 0 && !Busy()) {
+      FPanning = true;
+      FPanFrom = point;
+      return true;
+    }
+    return false;
+  case kGUIMouseMove:
+    if (!FPanning)
+      return false;
+    if (!(shift & kGUIMiddle) && button != kGUIButtonLeft) {
+      FPanning = false; // the button went up elsewhere
+      return true;
+    }
+    if (point.X != FPanFrom.X || point.Y != FPanFrom.Y) {
+      const TPoint from = FPanFrom;
+      FPanFrom = point;
+      PanView(point.X - from.X, point.Y - from.Y);
+    }
+    return true;
+  default: // kGUIMouseUp
+    if (!FPanning)
+      return false;
+    FPanning = false;
+    return true;
+  }
+}
