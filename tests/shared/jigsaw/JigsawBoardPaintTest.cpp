@@ -461,3 +461,19 @@ TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownOnlyWhileNothingItShowsCh
     ExpectSame(got, want);
   }
 }
+
+TEST_F(BoardPaintTest, AZoomedFrameRepaintedInPartsEqualsOnePaintedWhole) {
+  Board->View().ZoomAbout(1.5625, 130, 170);
+  const TBitmap32 whole = Frame();
+  // The engine repaints what changed: rectangles of the buffer, one after the other.
+  const TRect parts[] = {{0, 0, kBufW, 151}, {0, 151, kBufW, kBufH}, {0, 0, 97, kBufH}, {97, 0, kBufW, kBufH}};
+  for (int half = 0; half < 2; ++half) {
+    Buffer() = Background();
+    for (int i = 2 * half; i < 2 * half + 2; ++i) {
+      Buffer().ClipRect = parts[i];
+      Board->Paint();
+    }
+    Buffer().ClipRect = Buffer().BoundsRect();
+    ExpectSame(Buffer(), whole);
+  }
+}
