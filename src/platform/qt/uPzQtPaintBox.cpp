@@ -103,6 +103,25 @@ bool TPzPaintBox::event(QEvent *event) {
   if (event->type() == QEvent::DevicePixelRatioChange)
     FollowPixelRatioLater();
 #endif
+  // Pinches: a touchpad's zoom gesture and a two-finger pinch on a touch screen.
+  if (event->type() == QEvent::NativeGesture) {
+    const auto *gesture = static_cast<QNativeGestureEvent *>(event);
+    if (gesture->gestureType() == Qt::ZoomNativeGesture && FHost.OnZoomGesture) {
+      const QPoint p = gesture->position().toPoint();
+      FHost.OnZoomGesture(1 + gesture->value(), p.x(), p.y());
+      return true;
+    }
+  } else if (event->type() == QEvent::Gesture) {
+    auto *gestures = static_cast<QGestureEvent *>(event);
+    if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
+      if ((pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) && FHost.OnZoomGesture) {
+        const QPoint p = mapFromGlobal(pinch->centerPoint().toPoint());
+        FHost.OnZoomGesture(pinch->scaleFactor(), p.x(), p.y());
+      }
+      gestures->accept(pinch);
+      return true;
+    }
+  }
   return QWidget::event(event);
 }
 
@@ -147,28 +166,6 @@ void TPzPaintBox::wheelEvent(QWheelEvent *event) {
   const QPoint delta = event->angleDelta();
   FHost.OnMouseWheel(ShiftStateFromQt(event->modifiers(), event->buttons()), p.x(), p.y(), delta.x(), delta.y());
   event->accept();
-}
-
-bool TPzPaintBox::event(QEvent *event) {
-  if (event->type() == QEvent::NativeGesture) {
-    const auto *gesture = static_cast<QNativeGestureEvent *>(event);
-    if (gesture->gestureType() == Qt::ZoomNativeGesture && FHost.OnZoomGesture) {
-      const QPoint p = gesture->position().toPoint();
-      FHost.OnZoomGesture(1 + gesture->value(), p.x(), p.y());
-      return true;
-    }
-  } else if (event->type() == QEvent::Gesture) {
-    auto *gestures = static_cast<QGestureEvent *>(event);
-    if (auto *pinch = static_cast<QPinchGesture *>(gestures->gesture(Qt::PinchGesture))) {
-      if ((pinch->changeFlags() & QPinchGesture::ScaleFactorChanged) && FHost.OnZoomGesture) {
-        const QPoint p = mapFromGlobal(pinch->centerPoint().toPoint());
-        FHost.OnZoomGesture(pinch->scaleFactor(), p.x(), p.y());
-      }
-      gestures->accept(pinch);
-      return true;
-    }
-  }
-  return QWidget::event(event);
 }
 
 void TPzPaintBox::enterEvent(QEnterEvent *) {

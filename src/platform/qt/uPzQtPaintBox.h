@@ -24,13 +24,13 @@ protected:
   void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
-  /// Pinches: a touchpad's zoom gesture and a two-finger pinch on a touch screen.
-  bool event(QEvent *event) override;
   void enterEvent(QEnterEvent *event) override;
   void leaveEvent(QEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void keyReleaseEvent(QKeyEvent *event) override;
   bool eventFilter(QObject *watched, QEvent *event) override;
+  /// A change of screen or ratio, and pinches (a touchpad's zoom gesture, two fingers on
+  /// a touch screen).
   bool event(QEvent *event) override;
 
 private:

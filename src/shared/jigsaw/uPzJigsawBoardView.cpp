@@ -50,6 +50,8 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
   // pixel for every device pixel, so no detail the screen could show is lost.
   const int level = LevelForZoom(zoom);
   const TRect seen = FView.VisibleTable();
+  // The shadow's offset is logical: table pixels at the ratio the pieces were cut at.
+  const int shadowShift = int(std::lround(kShadowOffset * TableRatio));
   const auto inView = [&seen](const TPiece &p, int shift) {
     const int x = p.X + shift, y = p.Y + shift;
     return x < seen.Right && y < seen.Bottom && x + p.RotatedWidth() > seen.Left && y + p.RotatedHeight() > seen.Top;
@@ -64,7 +66,7 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     TPiece &p = Piece(it->Col, it->Row);
     EnsurePieceSprite(p, p.Rotation);
     rotating |= p.Rotating != 0;
-    if (!p.Visible || p.Rotating || !(inView(p, 0) || (p.InGroup && inView(p, kShadowOffset))))
+    if (!p.Visible || p.Rotating || !(inView(p, 0) || (p.InGroup && inView(p, shadowShift))))
       continue;
     if (p.InGroup)
       held.push_back(&p);
@@ -103,13 +105,13 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     // The shadows of the held group, then the group in front of them.
     const uint8_t grey = ShadowGrey(EdgeShade);
     const TColor32 rgb = Color32(grey, grey, grey, 0);
-    DrawBanded(buffer, area, held, oy, kShadowOffset, [&](TPiece &p) {
+    DrawBanded(buffer, area, held, oy, shadowShift, [&](TPiece &p) {
       const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
       EnsurePieceShadow(p, k, EdgeShade);
       const std::vector<uint8_t> &shadow = p.Shadows[size_t(k)];
       if (shadow.size() >= size_t(w) * size_t(h))
-        FScaled.Shadow(buffer, shadow.data(), w, h, ox + (p.X + kShadowOffset - FView.PanX()) * zoom,
-                       oy + (p.Y + kShadowOffset - FView.PanY()) * zoom, zoom, rgb);
+        FScaled.Shadow(buffer, shadow.data(), w, h, ox + (p.X + shadowShift - FView.PanX()) * zoom,
+                       oy + (p.Y + shadowShift - FView.PanY()) * zoom, zoom, rgb);
     });
     DrawBanded(buffer, area, held, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
   }
