@@ -142,6 +142,31 @@ protected:
   TFakePaintBox *FPaintBox = nullptr;
 };
 
+TEST_F(BoardPaintTest, AtAPixelRatioPiecesLieAtTheBoardsDevicePlace) {
+  GR32GraphicEngine().SetPixelRatio(2);
+  ASSERT_EQ(Buffer().Width(), 2 * kBufW);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      Board->Piece(c, r).X = 5000; // out of the buffer
+  TPiece &p = Board->Piece(1, 1);
+  p.X = 50;
+  p.Y = 60;
+  Buffer().Clear(clWhite32);
+  Board->Paint();
+  std::vector<TColor32> sprite(size_t(p.RotatedWidth()) * size_t(p.RotatedHeight()));
+  ASSERT_TRUE(DecodePieceSprite(p, p.Rotation, sprite.data()));
+  int opaque = 0, same = 0;
+  for (int y = 0; y < p.RotatedHeight(); ++y)
+    for (int x = 0; x < p.RotatedWidth(); ++x)
+      if ((sprite[size_t(y * p.RotatedWidth() + x)] >> 24) == 255) {
+        ++opaque;
+        same += Buffer().Pixel(2 * kOffX + p.X + x, 2 * kOffY + p.Y + y) == sprite[size_t(y * p.RotatedWidth() + x)];
+      }
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(same, opaque) << "the sprite at the board's origin times the ratio";
+  GR32GraphicEngine().SetPixelRatio(1);
+}
+
 } // namespace
 
 TEST_F(BoardPaintTest, LoosePiecesAndMarkedOnesAtHalfOpacity) {
