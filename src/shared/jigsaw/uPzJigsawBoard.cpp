@@ -9,7 +9,6 @@
 #include "uPzGUIApplicationIntf.h"
 #include "uPzGUIInput.h"
 #include "uPzPieceDraw.h"
-#include "uPzPixelRatio.h"
 #include "uPzThreadTimer.h"
 #include "uPzTransforms.h"
 
@@ -243,10 +242,7 @@ void TPzCustomJigsawBoard::Paint() {
   // sprites are blended straight from their code strings and pieces outside the buffer
   // cost only the test of their box, so a frame allocates nothing.
   const TRect screen = GetScreenRect();
-  // The board's place is logical; its pieces are in table pixels, which are the buffer's
-  // device pixels at zoom 1.
-  const double ratio = GraphicEngine().PixelRatio();
-  const int ox = DevicePixels(screen.Left, ratio), oy = DevicePixels(screen.Top, ratio);
+  const int ox = screen.Left, oy = screen.Top;
   bool rotating = false, held = false, marked = false, moving = false;
   for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
     TPiece &p = Piece(it->Col, it->Row);
@@ -290,10 +286,10 @@ void TPzCustomJigsawBoard::Paint() {
   if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {
     TRect r{std::min(FBand.Left, FBand.Right), std::min(FBand.Top, FBand.Bottom),
             std::max(FBand.Left, FBand.Right), std::max(FBand.Top, FBand.Bottom)};
-    r.Left += screen.Left;
-    r.Right += screen.Left;
-    r.Top += screen.Top;
-    r.Bottom += screen.Top;
+    r.Left += ox;
+    r.Right += ox;
+    r.Top += oy;
+    r.Bottom += oy;
     GraphicEngine().FillBox(r, 255, 64);
   }
   if (moving)

@@ -144,6 +144,7 @@ protected:
 
 TEST_F(BoardPaintTest, AtAPixelRatioPiecesLieAtTheBoardsDevicePlace) {
   GR32GraphicEngine().SetPixelRatio(2);
+  Board->SyncView();
   ASSERT_EQ(Buffer().Width(), 2 * kBufW);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c)
