@@ -216,6 +216,12 @@ public:
 protected:
   template <class TSource> void TakePieces(TSource &pieces, int columns, int rows);
   void Notify(int32_t wParam, int32_t lParam);
+  /// The members of the piece's group in the order a walk from it meets them, each with
+  /// flag (InGroup or Marked) set; pieces with it set already end the walk there, and
+  /// hidden ones too for Marked.
+  void CollectGroup(TPiece &piece, uint8_t TPiece::*flag, std::vector<TPiece *> &into);
+  /// BringToFront on each piece in turn, in one pass over the z-order.
+  void BringAllToFront(const std::vector<TPiece *> &pieces);
   void ShowPopup(int x, int y);
   void StartRotation(TPiece &piece, int mx, int my);
   void FinishRotation(TPiece &piece);
@@ -276,6 +282,8 @@ protected:
   uint8_t FClickCount = 0;
   /// Members of the group last brought back onto the board.
   std::vector<TPiece *> FGroupScratch;
+  /// The z-order being put together by BringAllToFront.
+  std::vector<TZPos> FZScratch;
   TPzMoveHistory FHistory;
   /// The pieces as the move under way found them; empty between moves.
   TPzBoardSnapshot FMoveStart;

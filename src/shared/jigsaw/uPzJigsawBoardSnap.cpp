@@ -99,28 +99,52 @@ template <class Board> std::array<TPiece *, 4> NeighboursOf(Board &board, const 
 
 } // namespace
 
-void TPzCustomJigsawBoard::PickGroup(TPiece &piece) {
-  if (piece.InGroup)
+void TPzCustomJigsawBoard::BringAllToFront(const std::vector<TPiece *> &pieces) {
+  // What BringToFront on each in turn does (the last one frontmost, the others behind it
+  // in the reverse order, the rest as they were), in one pass over the z-order instead
+  // of one for each piece of a large group.
+  if (pieces.size() <= 1 || FZOrder.size() != size_t(PieceCount())) {
+    for (TPiece *p : pieces)
+      BringToFront(p->Col, p->Row);
     return;
-  BringToFront(piece.Col, piece.Row);
-  piece.InGroup = 1;
+  }
+  constexpr uint8_t kFront = 16; // a flag of Visited no walk of the group uses
+  for (TPiece *p : pieces)
+    p->Visited |= kFront;
+  FZScratch.clear();
+  FZScratch.reserve(FZOrder.size());
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+    FZScratch.push_back({uint16_t((*it)->Col), uint16_t((*it)->Row)});
+  for (const TZPos &z : FZOrder)
+    if (!(Piece(z.Col, z.Row).Visited & kFront))
+      FZScratch.push_back(z);
+  for (TPiece *p : pieces)
+    p->Visited &= uint8_t(~kFront);
+  FZOrder.swap(FZScratch);
+}
+
+void TPzCustomJigsawBoard::CollectGroup(TPiece &piece, uint8_t TPiece::*flag, std::vector<TPiece *> &into) {
+  if (piece.*flag || (flag == &TPiece::Marked && !piece.Visible))
+    return;
+  into.push_back(&piece);
+  piece.*flag = 1;
   if (!piece.Joined)
     return;
   for (TPiece *n : NeighboursOf(*this, piece))
     if (n && IsConnected(piece, *n))
-      PickGroup(*n);
+      CollectGroup(*n, flag, into);
+}
+
+void TPzCustomJigsawBoard::PickGroup(TPiece &piece) {
+  std::vector<TPiece *> group;
+  CollectGroup(piece, &TPiece::InGroup, group);
+  BringAllToFront(group);
 }
 
 void TPzCustomJigsawBoard::MarkGroup(TPiece &piece) {
-  if (piece.Marked || !piece.Visible)
-    return;
-  BringToFront(piece.Col, piece.Row);
-  piece.Marked = 1;
-  if (!piece.Joined)
-    return;
-  for (TPiece *n : NeighboursOf(*this, piece))
-    if (n && IsConnected(piece, *n))
-      MarkGroup(*n);
+  std::vector<TPiece *> group;
+  CollectGroup(piece, &TPiece::Marked, group);
+  BringAllToFront(group);
 }
 
 int TPzCustomJigsawBoard::SnapGroup() {

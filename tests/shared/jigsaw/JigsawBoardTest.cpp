@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "JigsawBoardFixture.h"
 #include "uPzPieceDraw.h"
 
@@ -271,4 +273,44 @@ TEST_F(BoardTest, SeparatePiecesDoNotWin) {
   EXPECT_EQ(wins, 0);
   EXPECT_FALSE(Board->Won());
   EXPECT_EQ(App.SoundStops, 0);
+}
+
+TEST_F(BoardTest, PickingAGroupBringsItToTheFrontInTheOrderItsWalkMeetsItsPieces) {
+  // The middle row and column joined as a cross around (1, 1); the others stay loose.
+  const std::pair<int, int> cross[] = {{1, 0}, {0, 1}, {2, 1}, {1, 2}};
+  for (auto [c, r] : cross) {
+    TPiece &p = Board->Piece(c, r);
+    const TPoint at = PlaceBeside(c, r, 1, 1);
+    p.X = at.X;
+    p.Y = at.Y;
+    p.Joined = 1;
+  }
+  Board->Piece(1, 1).Joined = 1;
+  Board->BringToFront(0, 0);
+  Board->BringToFront(2, 2);
+  const std::vector<TZPos> before = Board->ZOrder();
+  // BringToFront on each piece as the walk from (1, 0) meets it: (1, 0), then (1, 1) below
+  // it, then the neighbours of (1, 1) above, below, left and right.
+  std::vector<TZPos> want = before;
+  const std::pair<int, int> walk[] = {{1, 0}, {1, 1}, {1, 2}, {0, 1}, {2, 1}};
+  for (auto [c, r] : walk) {
+    const auto it = std::find_if(want.begin(), want.end(), [&](const TZPos &z) { return z.Col == c && z.Row == r; });
+    ASSERT_NE(it, want.end());
+    const TZPos z = *it;
+    want.erase(it);
+    want.insert(want.begin(), z);
+  }
+  Board->PickGroup(Board->Piece(1, 0));
+  EXPECT_EQ(Board->GroupCount(), 5);
+  ASSERT_EQ(Board->ZOrder().size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(Board->ZOrder()[i].Col, want[i].Col) << i;
+    EXPECT_EQ(Board->ZOrder()[i].Row, want[i].Row) << i;
+  }
+  // Marking walks the same way.
+  Board->ClearFlags();
+  Board->MarkGroup(Board->Piece(1, 0));
+  EXPECT_EQ(Board->MarkedCount(), 5);
+  for (size_t i = 0; i < want.size(); ++i)
+    EXPECT_EQ(Board->ZOrder()[i].Col * 3 + Board->ZOrder()[i].Row, want[i].Col * 3 + want[i].Row) << i;
 }
