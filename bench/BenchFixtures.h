@@ -1,9 +1,13 @@
 #pragma once
 // Fixtures shared by the benchmarks: a surface without a screen, synthetic piece templates
 // and a test picture.
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "HeadlessHosts.h"
@@ -15,6 +19,21 @@ namespace bench {
 
 /// The benchmarks' surface: keeps its buffer and bounds and shows nothing.
 using TBenchPaintBox = THeadlessPaintBox;
+
+/// Nanoseconds of one copy of a buffer of this many pixels, the best of a few: frame
+/// times are also told as a multiple of it.
+inline double FullCopyNs(size_t pixels) {
+  std::vector<TColor32> a(pixels, 0xFF102030u), b(pixels);
+  double best = 1e18;
+  for (int i = 0; i < 30; ++i) {
+    const auto t0 = std::chrono::steady_clock::now();
+    std::memcpy(b.data(), a.data(), pixels * sizeof(TColor32));
+    benchmark::DoNotOptimize(b.data());
+    benchmark::ClobberMemory();
+    best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
+  }
+  return best;
+}
 
 /// Appends the codes of one run of a pixel class: 0 cut, 1 keep, 2 outline, 3 light.
 inline void AppendRun(std::vector<uint8_t> &codes, int kind, int n) {

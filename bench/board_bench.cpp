@@ -108,21 +108,6 @@ public:
   TPzJigsawBoard *Board = nullptr;
 };
 
-/// Nanoseconds of one copy of the full buffer, the best of a few.
-double FullCopyNs() {
-  std::vector<TColor32> a(size_t(kScreenW) * kScreenH, 0xFF102030u), b(a.size());
-  double best = 1e18;
-  for (int i = 0; i < 30; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
-  }
-  return best;
-}
-
 void PaintFrames(benchmark::State &state, TBench &bench) {
   TBitmap32 &buffer = *GR32GraphicEngine().GetBuffer();
   bench.Board->Paint(); // shadows made on first need are not part of a frame
@@ -133,7 +118,7 @@ void PaintFrames(benchmark::State &state, TBench &bench) {
     benchmark::DoNotOptimize(buffer.Bits());
     ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
   }
-  const double copy = FullCopyNs();
+  const double copy = FullCopyNs(size_t(kScreenW) * kScreenH);
   state.counters["pieces"] = bench.Board->PieceCount();
   state.counters["held"] = bench.Board->GroupCount();
   state.counters["memcpy_us"] = copy / 1000;

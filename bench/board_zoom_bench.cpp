@@ -114,21 +114,6 @@ public:
   TPzJigsawBoard *Board = nullptr;
 };
 
-/// Nanoseconds of one copy of the full buffer, the best of a few.
-double FullCopyNs() {
-  std::vector<TColor32> a(size_t(kScreenW) * kScreenH, 0xFF102030u), b(a.size());
-  double best = 1e18;
-  for (int i = 0; i < 30; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), a.size() * sizeof(TColor32));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    const auto t1 = std::chrono::steady_clock::now();
-    best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
-  }
-  return best;
-}
-
 size_t SpriteBytes(const TPzJigsawBoard &board) {
   size_t n = 0;
   for (const auto &row : board.Pieces())
@@ -179,7 +164,7 @@ void PaintFrames(benchmark::State &state, TBench &bench) {
     bench.Board->Paint();
     drawAllMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count() / 4;
   }
-  const double copy = FullCopyNs();
+  const double copy = FullCopyNs(size_t(kScreenW) * kScreenH);
   state.counters["redraw_ms"] = drawAllMs;
   state.counters["redraw_x_memcpy"] = drawAllMs * 1e6 / copy;
   state.counters["pieces"] = bench.Board->PieceCount();

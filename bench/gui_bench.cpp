@@ -79,20 +79,6 @@ BENCHMARK(BM_PaintTreeImageBackground)->Unit(benchmark::kMillisecond);
 void BM_PaintTreeStretchedBackground(benchmark::State &state) { PaintTree(state, true); }
 BENCHMARK(BM_PaintTreeStretchedBackground)->Unit(benchmark::kMillisecond);
 
-/// Nanoseconds of one copy of a buffer of this many pixels, the best of a few.
-double FullCopyNs(size_t pixels) {
-  std::vector<TColor32> a(pixels, 0xFF102030u), b(pixels);
-  double best = 1e18;
-  for (int i = 0; i < 30; ++i) {
-    const auto t0 = std::chrono::steady_clock::now();
-    std::memcpy(b.data(), a.data(), pixels * sizeof(TColor32));
-    benchmark::DoNotOptimize(b.data());
-    benchmark::ClobberMemory();
-    best = std::min(best, std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count());
-  }
-  return best;
-}
-
 /// The stretched-wallpaper tree of a 1280 x 800 logical surface at a pixel ratio (the
 /// argument in hundredths): at 2 a 2560 x 1600 buffer. Counters: the copy of one full
 /// buffer and the frame as a multiple of it.

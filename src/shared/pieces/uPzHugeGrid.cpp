@@ -104,17 +104,5 @@ void FitHugeGrid(TPzJigsawPieceCollection &generator, const TPzHugeChoice &choic
     generator.GridPicture = picture;
     return;
   }
-  generator.GridPicture.SetSize(choice.GridWidth(), choice.GridHeight());
-  if (generator.GridPicture.Empty() || picture.Empty())
-    return;
-  const TResamplerKind oldResampler = picture.Resampler;
-  const TDrawMode oldMode = picture.DrawMode;
-  const uint8_t oldAlpha = picture.MasterAlpha;
-  picture.Resampler = TResamplerKind::rkLinear;
-  picture.DrawMode = TDrawMode::dmOpaque;
-  picture.MasterAlpha = 255;
-  StretchDraw(generator.GridPicture, generator.GridPicture.BoundsRect(), picture.BoundsRect(), picture);
-  picture.Resampler = oldResampler;
-  picture.DrawMode = oldMode;
-  picture.MasterAlpha = oldAlpha;
+  generator.ResampleGridPicture(choice.GridWidth(), choice.GridHeight());
 }

@@ -73,6 +73,9 @@ public:
   /// Chooses the preset and the grid for Picture at Level and fills GridPicture. Raises
   /// EPieceGeneratorError when no preset reaches the level's piece count at any size.
   void FitGrid();
+  /// GridPicture becomes Picture resampled linearly to width x height (empty when either
+  /// is empty).
+  void ResampleGridPicture(int width, int height);
   /// The preset and grid FitGrid chooses for a picture of this size, without resampling.
   TPzGridChoice ChooseGrid(int pictureWidth, int pictureHeight, uint8_t level) const;
   /// Picks a template for every inner cut and renders every piece. Raises

@@ -105,7 +105,11 @@ void TPzJigsawPieceCollection::FitGrid() {
     GridPicture = Picture;
     return;
   }
-  GridPicture.SetSize(choice.GridWidth, choice.GridHeight);
+  ResampleGridPicture(choice.GridWidth, choice.GridHeight);
+}
+
+void TPzJigsawPieceCollection::ResampleGridPicture(int width, int height) {
+  GridPicture.SetSize(width, height);
   if (GridPicture.Empty() || Picture.Empty())
     return;
   const TResamplerKind oldResampler = Picture.Resampler;
