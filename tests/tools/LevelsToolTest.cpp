@@ -72,8 +72,9 @@ TEST_F(LevelsTool, ListsTheLargerChoicesOfAPicture) {
                                 std::to_string(choice.Pieces());
       EXPECT_NE(table.Out.find(shape), std::string::npos) << table.Out;
     }
-    if (expected.empty())
+    if (expected.empty()) {
       EXPECT_NE(table.Out.find("larger puzzles: none"), std::string::npos) << table.Out;
+    }
   }
 }
 

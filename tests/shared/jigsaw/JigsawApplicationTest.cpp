@@ -176,8 +176,9 @@ TEST_F(JigsawApplicationTest, EachPieceKeepsOnlyTheSpriteOfItsRotation) {
           sprites += piece.HasSprite(k) ? 1 : 0;
         EXPECT_TRUE(piece.HasSprite(piece.Rotation));
         EXPECT_EQ(sprites, 1);
-        if (noRotation)
+        if (noRotation) {
           EXPECT_EQ(piece.Rotation, 0);
+        }
       }
   }
 }
