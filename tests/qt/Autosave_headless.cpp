@@ -303,9 +303,10 @@ TEST_F(Autosave, UndoAndRedoByKeysAndByThePopupInEveryWindowStyle) {
     QApplication::setActiveWindow(&form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     TPzJigsawBoard &board = Board();
-    if (style == 19)
+    if (style == 19) {
       for (QAction *a : form.menuBar()->actions())
         EXPECT_FALSE(a->isVisible());
+    }
     // A piece dragged by the mouse, taken by a pixel of its own.
     TPiece &p = board.Piece(0, 0);
     TPoint grab{-1, -1};
