@@ -104,3 +104,14 @@ inline TBitmap32 Solid(int w, int h, TColor32 c) {
   b.Clear(c);
   return b;
 }
+
+/// A skin with one opaque nine-part item "box" (12 x 12, border 4) in one colour.
+inline void AddBoxItem(TColor32 color) {
+  TPzThemeBitmapItem &item = *GamesSkin().Bitmaps().Add();
+  item.SkinName = "box";
+  item.SplitType = kSplitNinePart;
+  item.Width = item.Height = 12;
+  item.Border = 4;
+  item.SetBitmap(Solid(12, 12, color));
+}
+

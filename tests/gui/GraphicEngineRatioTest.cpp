@@ -140,19 +140,9 @@ TEST_F(GraphicEngineRatio, TextTakesAFontScaledByTheRatioAtItsDevicePlaceAndMeas
   }
 }
 
-/// A skin with one opaque nine-part item "box" (12 x 12, border 4) in one colour.
-void AddBox(TColor32 color) {
-  TPzThemeBitmapItem &item = *GamesSkin().Bitmaps().Add();
-  item.SkinName = "box";
-  item.SplitType = kSplitNinePart;
-  item.Width = item.Height = 12;
-  item.Border = 4;
-  item.SetBitmap(Solid(12, 12, color));
-}
-
 TEST_F(GraphicEngineRatio, AFrameAndItsShadowScaleByTheRatio) {
   const TColor32 frame = Color32(200, 40, 40);
-  AddBox(frame);
+  AddBoxItem(frame);
   const TRect r{10, 10, 40, 30};
   Engine().SetPixelRatio(2);
   for (int pass = 0; pass < 2; ++pass) { // the second from the scaled parts kept

@@ -102,16 +102,6 @@ TEST_F(GraphicEngine, DrawDrawsTheSourceRectangleScaledWithTheBitmapsSettings) {
   Engine().Draw({0, 0, 4, 4}, {0, 0, 2, 2}, nullptr);
 }
 
-/// A skin with one opaque nine-part item "box" (12 x 12, border 4) in one colour.
-void AddBoxItem(TColor32 color) {
-  TPzThemeBitmapItem &item = *GamesSkin().Bitmaps().Add();
-  item.SkinName = "box";
-  item.SplitType = kSplitNinePart;
-  item.Width = item.Height = 12;
-  item.Border = 4;
-  item.SetBitmap(Solid(12, 12, color));
-}
-
 TEST_F(GraphicEngine, AFrameWithShadowCastsASoftShadowFourPixelsRightAndDown) {
   const TColor32 frame = Color32(200, 40, 40);
   AddBoxItem(frame);

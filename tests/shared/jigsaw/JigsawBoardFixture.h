@@ -66,19 +66,26 @@ public:
 /// piece lies unturned at its own far-apart place so that nothing touches.
 class BoardTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    App.Messages.clear();
-    App.SoundStops = 0;
-    HostServices().MainThread = &MainThread;
-    HostServices().Dialogs = &Dialogs;
-    TJigsawSpriteCreator creator(RampPicture(60, 60));
+  /// The fixture's 3 x 3 cut of a 60 x 60 ramp picture in cells of 20, at a pixel ratio.
+  static void Cut(TJigsawSpriteCreator &creator, double ratio) {
     RandSeed(5);
     TPzJigsawPieceCollection &coll = creator.Collection();
     coll.Presets = {{20, 20}};
     coll.TemplateList() = {KeepTemplate(20, 14, false, 0), KeepTemplate(14, 20, true, 0),
                            KeepTemplate(20, 12, false, 0), KeepTemplate(12, 20, true, 0)};
     creator.Area = {0, 0, 400, 300};
+    creator.Ratio = ratio;
     creator.BuildPieces();
+  }
+
+  void SetUp() override {
+    App.Messages.clear();
+    App.SoundStops = 0;
+    HostServices().MainThread = &MainThread;
+    HostServices().Dialogs = &Dialogs;
+    TJigsawSpriteCreator creator(RampPicture(60, 60));
+    Cut(creator, 1);
+    TPzJigsawPieceCollection &coll = creator.Collection();
     Board = TPzGUIObject::Create<TPzJigsawBoard>(nullptr);
     Board->SetSize(400, 300);
     Board->SetApplication(&App);

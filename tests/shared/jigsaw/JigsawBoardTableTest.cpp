@@ -14,14 +14,8 @@ class BoardAtRatio : public BoardTest {
 protected:
   void CutAt(double ratio) {
     TJigsawSpriteCreator creator(RampPicture(60, 60));
-    RandSeed(5);
+    Cut(creator, ratio);
     TPzJigsawPieceCollection &coll = creator.Collection();
-    coll.Presets = {{20, 20}};
-    coll.TemplateList() = {KeepTemplate(20, 14, false, 0), KeepTemplate(14, 20, true, 0),
-                           KeepTemplate(20, 12, false, 0), KeepTemplate(12, 20, true, 0)};
-    creator.Area = {0, 0, 400, 300};
-    creator.Ratio = ratio;
-    creator.BuildPieces();
     Board->TakeRecutPieces(std::move(creator.Pieces()), coll.TableCellWidth(), coll.TableCellHeight(),
                            ratio);
     for (int r = 0; r < 3; ++r)
