@@ -125,8 +125,10 @@ size_t SpriteBytes(const TPzJigsawBoard &board) {
 /// Frames of the board; between two frames the held group, if any, moves a pixel as a
 /// drag does. Each frame starts from the table's background, drawn untimed as the layers
 /// under the board do. The first frame (copies and shadows made on first need) is timed
-/// apart, as first_ms; keep_ms is a frame that draws every still piece again (after a
-/// zoom, a pan or a drop) where the others show the kept frame of them.
+/// apart, as first_ms; the others show the kept frame of the still pieces. mend_ms is a
+/// frame after a still piece moved (the kept frame mended where it lay), redraw_ms one
+/// that draws every piece of the whole table (after a step of the zoom back to it) and
+/// zoom_in_ms one after a step in.
 void PaintFrames(benchmark::State &state, TBench &bench) {
   TBitmap32 &buffer = *GR32GraphicEngine().GetBuffer();
   std::vector<TColor32> background(size_t(kScreenW) * kScreenH);
@@ -154,19 +156,36 @@ void PaintFrames(benchmark::State &state, TBench &bench) {
     benchmark::DoNotOptimize(buffer.Bits());
     ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t1).count();
   }
-  // A frame whose still pieces moved: one of them a pixel there and back.
+  // A frame whose still pieces changed (one of them a pixel there and back): the kept
+  // frame is mended where it lay.
   TPiece &still = bench.Board->Piece(0, bench.Board->Rows() - 1);
-  double drawAllMs = 0;
-  for (int i = 0; i < 4; ++i) {
-    still.X += (i & 1) ? -1 : 1;
+  const auto timed = [&] {
     lay();
     const auto t1 = std::chrono::steady_clock::now();
     bench.Board->Paint();
-    drawAllMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count() / 4;
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t1).count();
+  };
+  double mendMs = 0;
+  for (int i = 0; i < 4; ++i) {
+    still.X += (i & 1) ? -1 : 1;
+    mendMs += timed() / 4;
+  }
+  // Frames that draw every piece: a step of the zoom in about the middle, and back to the
+  // whole table.
+  TPzBoardView &view = bench.Board->View();
+  double zoomInMs = 0, wholeMs = 0;
+  for (int i = 0; i < 3; ++i) {
+    view.ZoomAbout(1.25, kScreenW / 2, kScreenH / 2);
+    zoomInMs += timed() / 3;
+    view.FitAll();
+    wholeMs += timed() / 3;
   }
   const double copy = FullCopyNs(size_t(kScreenW) * kScreenH);
-  state.counters["redraw_ms"] = drawAllMs;
-  state.counters["redraw_x_memcpy"] = drawAllMs * 1e6 / copy;
+  state.counters["mend_ms"] = mendMs;
+  state.counters["mend_x_memcpy"] = mendMs * 1e6 / copy;
+  state.counters["redraw_ms"] = wholeMs;
+  state.counters["redraw_x_memcpy"] = wholeMs * 1e6 / copy;
+  state.counters["zoom_in_ms"] = zoomInMs;
   state.counters["pieces"] = bench.Board->PieceCount();
   state.counters["held"] = bench.Board->GroupCount();
   state.counters["zoom"] = bench.Board->View().Zoom();

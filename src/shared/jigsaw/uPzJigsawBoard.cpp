@@ -132,6 +132,7 @@ void TPzCustomJigsawBoard::FreePieces() {
   ClearHistory();
   FLevels.Clear();
   FKept.Clear();
+  FStill.Clear();
   ++FPiecesLoaded;
   FPieces.clear();
   FZOrder.clear();

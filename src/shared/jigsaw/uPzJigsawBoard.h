@@ -11,6 +11,7 @@
 #include "uPzAppControlLayer.h"
 #include "uPzBoardView.h"
 #include "uPzKeptFrame.h"
+#include "uPzStillChanges.h"
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzMoveHistory.h"
@@ -104,6 +105,9 @@ public:
   uint32_t KeepFrameFrom = 2500;
   /// The last frame showed the kept frame of the still pieces instead of drawing them.
   bool LastFrameKept() const { return FLastFrameKept; }
+  /// The last frame showed the kept frame with the parts where still pieces changed
+  /// drawn again.
+  bool LastFramePatched() const { return FLastFramePatched; }
 
   // ---- state and queries ----
   TPieces &Pieces() { return FPieces; }
@@ -234,8 +238,16 @@ protected:
   /// the copy of level drawn), when it lies in seen, the part of the table in view.
   void DrawViewed(TBitmap32 &buffer, TPiece &piece, const TRect &seen, double ox, double oy, int level,
                   uint8_t masterAlpha);
-  /// A hash of what the pieces lying still (the first two draw lists) look like.
+  /// A hash of what places the pieces lying still (the first two draw lists) on the
+  /// screen: the pieces loaded, the view, the area, the level of their copies.
   uint64_t StillKey(const TRect &area, int level) const;
+  /// The places of the pieces in the first two draw lists, into FStillNow.
+  void StillPlaces();
+  /// The device rectangles (FPatches) that show the changed table rectangles inside
+  /// area; false when they cover too much of it to be worth mending.
+  bool PatchRects(const std::vector<TRect> &changed, const TRect &area, double ox, double oy);
+  /// Draws the pieces of the first two draw lists: lying still, and marked at half opacity.
+  void DrawStill(TBitmap32 &buffer, const TRect &area, const TRect &seen, double ox, double oy, int level);
   /// Draws each of the pieces (back to front) with draw, a band of the area's rows at a
   /// time; shift: table pixels the drawing lies right of and below the piece.
   template <class TDraw>
@@ -296,9 +308,15 @@ protected:
   /// The frame of the pieces lying still, shown again while they and what lies under
   /// them stay as they are (a group dragged over a huge puzzle).
   TPzKeptFrame FKept;
+  /// The still pieces of the kept frame, the places of those of a new frame and the
+  /// device rectangles where the kept frame is mended.
+  TPzStillChanges FStill;
+  std::vector<TStillPlace> FStillNow;
+  std::vector<TRect> FPatches;
   /// Counts the loads of pieces, so that a kept frame knows its pieces.
   uint64_t FPiecesLoaded = 0;
   bool FLastFrameKept = false;
+  bool FLastFramePatched = false;
   /// The last place of the pointer on the board (logical) and whether it is over it.
   TPoint FPointer{0, 0};
   bool FPointerOver = false;

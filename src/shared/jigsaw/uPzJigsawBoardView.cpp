@@ -77,22 +77,46 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     else
       settled.push_back(&p);
   }
-  // The pieces lying still: drawn, or taken from the frame kept when nothing they show
-  // has changed since, nor what lies under them.
+  // The pieces lying still: drawn, or taken from the frame kept when nothing under it
+  // changed, mended where some of them changed.
   const bool keep = settled.size() + marked.size() >= size_t(KeepFrameFrom) && area.Right > area.Left &&
                     area.Bottom > area.Top;
-  const uint64_t key = keep ? StillKey(area, level) : 0;
-  FLastFrameKept = keep && FKept.Restore(buffer, area, key);
-  if (!FLastFrameKept) {
-    if (keep)
+  FLastFrameKept = FLastFramePatched = false;
+  if (keep) {
+    StillPlaces();
+    const uint64_t key = StillKey(area, level);
+    if (FKept.Matches(buffer, area, key) && PatchRects(FStill.Compare(FStillNow), area, ox, oy)) {
+      FKept.Show(buffer);
+      for (const TRect &patch : FPatches) {
+        FKept.Uncover(buffer, patch);
+        buffer.ClipRect = patch;
+        // The pieces on the patch: those on the part of the table it shows.
+        const TFloatPoint a = FView.DeviceToTable(patch.Left - ox, patch.Top - oy);
+        const TFloatPoint b = FView.DeviceToTable(patch.Right - ox, patch.Bottom - oy);
+        const TRect part{int(std::floor(a.X)) - 1, int(std::floor(a.Y)) - 1, int(std::ceil(b.X)) + 1,
+                         int(std::ceil(b.Y)) + 1};
+        for (TPiece *p : settled)
+          DrawViewed(buffer, *p, part, ox, oy, level, 255);
+        for (TPiece *p : marked)
+          DrawViewed(buffer, *p, part, ox, oy, level, 128);
+        FKept.Update(buffer, patch);
+      }
+      buffer.ClipRect = area;
+      FLastFrameKept = FPatches.empty();
+      FLastFramePatched = !FPatches.empty();
+    } else {
+      FStill.Record(FStillNow);
       FKept.KeepUnder(buffer, area);
-    DrawBanded(buffer, area, settled, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
-    DrawBanded(buffer, area, marked, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 128); });
-    if (keep)
+      DrawStill(buffer, area, seen, ox, oy, level);
       FKept.KeepOver(buffer, area, key);
+    }
+  } else {
+    DrawStill(buffer, area, seen, ox, oy, level);
+    if (!FKept.Empty()) {
+      FKept.Clear();
+      FStill.Clear();
+    }
   }
-  if (!keep && !FKept.Empty())
-    FKept.Clear();
   if (rotating) {
     buffer.ClipRect = area;
     for (auto &row : FPieces)
@@ -132,8 +156,8 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
 }
 
 uint64_t TPzCustomJigsawBoard::StillKey(const TRect &area, int level) const {
-  // A hash of what the still pieces' pixels depend on: the pieces loaded, the view, the
-  // area, and which pieces lie still, where, turned how, in what order and pass.
+  // A hash of what places the still pieces' pixels: the pieces loaded, the view, the
+  // area and the level of their copies.
   uint64_t h = 0x243F6A8885A308D3ull;
   const auto mix = [&h](uint64_t v) {
     h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
@@ -152,15 +176,41 @@ uint64_t TPzCustomJigsawBoard::StillKey(const TRect &area, int level) const {
   mix(uint64_t(uint32_t(area.Left)) | uint64_t(uint32_t(area.Top)) << 32);
   mix(uint64_t(uint32_t(area.Right)) | uint64_t(uint32_t(area.Bottom)) << 32);
   mix(uint64_t(level));
-  for (size_t list = 0; list < 2; ++list) {
-    mix(FDrawLists[list].size());
-    for (const TPiece *p : FDrawLists[list]) {
-      mix(uint64_t(uint32_t(p->Col)) | uint64_t(uint32_t(p->Row)) << 32);
-      mix(uint64_t(uint32_t(p->X)) | uint64_t(uint32_t(p->Y)) << 32);
-      mix(p->Rotation);
-    }
-  }
   return h;
+}
+
+void TPzCustomJigsawBoard::StillPlaces() {
+  FStillNow.clear();
+  for (uint8_t pass = 0; pass < 2; ++pass)
+    for (const TPiece *p : FDrawLists[pass]) {
+      const int k = p->Rotation & 3;
+      FStillNow.push_back({uint32_t(p->Row) * uint32_t(FColumns) + uint32_t(p->Col),
+                           Bounds(p->X, p->Y, p->RotatedWidth(k), p->RotatedHeight(k)), uint8_t(k), pass});
+    }
+}
+
+bool TPzCustomJigsawBoard::PatchRects(const std::vector<TRect> &changed, const TRect &area, double ox, double oy) {
+  // Each changed table rectangle as the device pixels it may touch (a pixel is drawn when
+  // its centre lies on a piece), with a pixel to spare; worth it while they cover a
+  // small part of the area.
+  FPatches.clear();
+  long long pixels = 0;
+  for (const TRect &r : changed) {
+    const TFloatPoint a = FView.TableToDevice(r.Left, r.Top), b = FView.TableToDevice(r.Right, r.Bottom);
+    const TRect d = IntersectRect(area, {int(std::floor(ox + a.X)) - 1, int(std::floor(oy + a.Y)) - 1,
+                                         int(std::ceil(ox + b.X)) + 1, int(std::ceil(oy + b.Y)) + 1});
+    if (d.IsEmpty())
+      continue;
+    FPatches.push_back(d);
+    pixels += (long long)d.Width() * d.Height();
+  }
+  return pixels * 4 <= (long long)area.Width() * area.Height();
+}
+
+void TPzCustomJigsawBoard::DrawStill(TBitmap32 &buffer, const TRect &area, const TRect &seen, double ox, double oy,
+                                     int level) {
+  DrawBanded(buffer, area, FDrawLists[0], oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
+  DrawBanded(buffer, area, FDrawLists[1], oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 128); });
 }
 
 template <class TDraw>

@@ -12,31 +12,58 @@ bool Inside(const TBitmap32 &b, const TRect &area) {
          area.Left < area.Right && area.Top < area.Bottom;
 }
 
-void CopyOut(const TBitmap32 &b, const TRect &area, std::vector<TColor32> &into) {
-  const size_t w = size_t(area.Right - area.Left);
-  into.resize(w * size_t(area.Bottom - area.Top));
-  for (int y = area.Top; y < area.Bottom; ++y)
-    std::memcpy(into.data() + size_t(y - area.Top) * w, b.ScanLine(y) + area.Left, w * sizeof(TColor32));
+/// Where row y of the rectangle r starts in pixels kept of area (r inside area).
+size_t KeptAt(const TRect &area, const TRect &r, int y) {
+  return size_t(y - area.Top) * size_t(area.Right - area.Left) + size_t(r.Left - area.Left);
+}
+
+/// Copies the rectangle r of the bitmap into the pixels kept of area.
+void CopyOut(const TBitmap32 &b, std::vector<TColor32> &kept, const TRect &area, const TRect &r) {
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memcpy(kept.data() + KeptAt(area, r, y), b.ScanLine(y) + r.Left, size_t(r.Width()) * sizeof(TColor32));
+}
+
+/// Copies the rectangle r of the pixels kept of area into the bitmap.
+void CopyIn(TBitmap32 &b, const std::vector<TColor32> &kept, const TRect &area, const TRect &r) {
+  for (int y = r.Top; y < r.Bottom; ++y)
+    std::memcpy(b.ScanLine(y) + r.Left, kept.data() + KeptAt(area, r, y), size_t(r.Width()) * sizeof(TColor32));
 }
 
 } // namespace
 
-bool TPzKeptFrame::Restore(TBitmap32 &target, const TRect &area, uint64_t key) const {
+bool TPzKeptFrame::Matches(const TBitmap32 &target, const TRect &area, uint64_t key) const {
   if (!FValid || key != FKey || !(area == FArea) || !Inside(target, area))
     return false;
   const size_t w = size_t(area.Right - area.Left);
   for (int y = area.Top; y < area.Bottom; ++y)
     if (std::memcmp(target.ScanLine(y) + area.Left, FUnder.data() + size_t(y - area.Top) * w, w * sizeof(TColor32)))
       return false;
-  for (int y = area.Top; y < area.Bottom; ++y)
-    std::memcpy(target.ScanLine(y) + area.Left, FOver.data() + size_t(y - area.Top) * w, w * sizeof(TColor32));
   return true;
+}
+
+void TPzKeptFrame::Show(TBitmap32 &target) const {
+  if (FValid)
+    CopyIn(target, FOver, FArea, FArea);
+}
+
+void TPzKeptFrame::Uncover(TBitmap32 &target, const TRect &r) const {
+  const TRect part = IntersectRect(r, FArea);
+  if (FValid && !part.IsEmpty())
+    CopyIn(target, FUnder, FArea, part);
+}
+
+void TPzKeptFrame::Update(const TBitmap32 &target, const TRect &r) {
+  const TRect part = IntersectRect(r, FArea);
+  if (FValid && !part.IsEmpty())
+    CopyOut(target, FOver, FArea, part);
 }
 
 void TPzKeptFrame::KeepUnder(const TBitmap32 &target, const TRect &area) {
   FValid = false;
-  if (Inside(target, area))
-    CopyOut(target, area, FUnder);
+  if (Inside(target, area)) {
+    FUnder.resize(size_t(area.Right - area.Left) * size_t(area.Bottom - area.Top));
+    CopyOut(target, FUnder, area, area);
+  }
 }
 
 void TPzKeptFrame::KeepOver(const TBitmap32 &target, const TRect &area, uint64_t key) {
@@ -44,7 +71,8 @@ void TPzKeptFrame::KeepOver(const TBitmap32 &target, const TRect &area, uint64_t
   const size_t n = size_t(area.Right - area.Left) * size_t(area.Bottom - area.Top);
   if (!Inside(target, area) || FUnder.size() != n)
     return;
-  CopyOut(target, area, FOver);
+  FOver.resize(n);
+  CopyOut(target, FOver, area, area);
   FArea = area;
   FKey = key;
   FValid = true;

@@ -2,7 +2,9 @@
 // built here from decoded sprites and the one-pixel blend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -450,7 +452,8 @@ TEST_F(BoardPaintTest, ZoomedOutTheSmallerCopiesAreMadeOnceAndFramesAllocateNoth
   EXPECT_LT(made, sprites / 2) << "two levels down cost a fraction of the sprites";
 }
 
-TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownOnlyWhileNothingItShowsChanged) {
+TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownWhileNothingChangedAndMendedWhereSomethingDid) {
+  Pile(); // pieces over each other: a change of order shows
   Board->View().SetTable(800, 600);
   Board->View().FitAll();
   TBitmap32 background = Background();
@@ -462,17 +465,43 @@ TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownOnlyWhileNothingItShowsCh
   struct TCase {
     const char *What;
     std::function<void()> Change;
+    bool Mended; // the kept frame mended, not drawn again whole
+    double ZoomFirst = 1; // the fitted view zoomed about its top-left before
   };
   const TCase cases[] = {
-      {"a still piece moved", [&] { Board->Piece(2, 2).X += 2; }},
-      {"a piece marked", [&] { Board->Piece(1, 1).Marked = 1; }},
-      {"a piece turned", [&] { Board->Piece(0, 1).Rotation = 2; }},
-      {"a piece hidden", [&] { Board->Piece(2, 0).Visible = 0; }},
-      {"a piece picked up", [&] { Board->PickGroup(Board->Piece(0, 0)); }},
-      {"the view zoomed", [&] { Board->View().ZoomAbout(1.5, 100, 80); }},
-      {"what lies under the board", [&] { background.SetPixel(kOffX + 3, kOffY + 200, 0xFF123456u); }},
+      {"a still piece moved", [&] { Board->Piece(2, 2).X += 2; }, true},
+      {"a piece marked", [&] { Board->Piece(1, 1).Marked = 1; }, true},
+      {"a piece turned", [&] { Board->Piece(0, 1).Rotation = 2; }, true},
+      {"a piece hidden", [&] { Board->Piece(2, 0).Visible = 0; }, true},
+      {"a piece brought in front of the one it lies on",
+       [&] {
+         const auto &z = Board->ZOrder(); // front to back
+         const auto at = [&](int c) {
+           return std::find_if(z.begin(), z.end(), [c](const TZPos &p) { return p.Col == c && p.Row == 0; });
+         };
+         Board->BringToFront(at(0) > at(1) ? 0 : 1, 0);
+       },
+       true},
+      {"a piece picked up", [&] { Board->PickGroup(Board->Piece(1, 0)); }, true},
+      {"a piece moved off the view", [&] { Board->Piece(0, 2).X = 2000; }, true},
+      {"the view zoomed", [&] { Board->View().ZoomAbout(1.5, 100, 80); }, false},
+      {"what lies under the board", [&] { background.SetPixel(kOffX + 3, kOffY + 200, 0xFF123456u); }, false},
+      // Zoomed in to 4: the pieces' old and new places cover too much of the board to mend.
+      {"pieces moved on a view zoomed in",
+       [&] {
+         Board->Piece(0, 0).X += 60;
+         for (int r = 1; r < 3; ++r) {
+           Board->Piece(2, r).X = 10 + 40 * r;
+           Board->Piece(2, r).Y = 5;
+         }
+       },
+       false, 8},
   };
   for (const TCase &c : cases) {
+    if (c.ZoomFirst != 1) {
+      Board->View().FitAll();
+      Board->View().ZoomAbout(c.ZoomFirst, 0, 0);
+    }
     Board->KeepFrameFrom = 0;
     const TBitmap32 first = frameOver();
     const TBitmap32 again = frameOver();
@@ -480,10 +509,15 @@ TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownOnlyWhileNothingItShowsCh
     ExpectSame(again, first);
     c.Change();
     const TBitmap32 got = frameOver();
+    EXPECT_NE(std::memcmp(got.Bits(), again.Bits(), size_t(kBufW) * kBufH * sizeof(TColor32)), 0)
+        << "the frame shows " << c.What;
     EXPECT_FALSE(Board->LastFrameKept()) << c.What;
+    EXPECT_EQ(Board->LastFramePatched(), c.Mended) << c.What;
     Board->KeepFrameFrom = 1000000; // drawn afresh
     const TBitmap32 want = frameOver();
     EXPECT_FALSE(Board->LastFrameKept());
+    EXPECT_FALSE(Board->LastFramePatched());
+    SCOPED_TRACE(c.What);
     ExpectSame(got, want);
   }
 }
