@@ -22,6 +22,19 @@
 
 class TPzCustomJigsawProject;
 
+/// A piece as a frame draws it: its sprite's code (at its own size) or the pixels of a
+/// smaller copy, their size, its top-left on the buffer and its opacity.
+struct TViewedSprite {
+  const uint8_t *Code = nullptr;
+  const TColor32 *Pixels = nullptr;
+  uint32_t CodeBytes = 0;
+  int32_t Width = 0;
+  int32_t Height = 0;
+  uint8_t Alpha = 255;
+  double X = 0;
+  double Y = 0;
+};
+
 /// Notification values the board sends to the application (message 1024).
 constexpr int32_t kBoardNotify = 0xFFFF;
 constexpr int32_t kBoardPickUp = 100;
@@ -248,11 +261,17 @@ protected:
   bool PatchRects(const std::vector<TRect> &changed, const TRect &area, double ox, double oy);
   /// Draws the pieces of the first two draw lists: lying still, and marked at half opacity.
   void DrawStill(TBitmap32 &buffer, const TRect &area, const TRect &seen, double ox, double oy, int level);
-  /// Draws each of the pieces (back to front) with draw, a band of the area's rows at a
-  /// time; shift: table pixels the drawing lies right of and below the piece.
-  template <class TDraw>
-  void DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TPiece *> &pieces, double oy, int shift,
-                  TDraw draw);
+  /// Draws each of the items (back to front) with draw, a band of the area's rows at a
+  /// time; rows(item) answers the first and the end device row of its drawing.
+  template <class TItem, class TRows, class TDraw>
+  void DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TItem> &items, TRows rows, TDraw draw);
+  /// Where and from what the piece is drawn as the view shows it (the board's top-left at
+  /// device point (ox, oy), the copy of level); false when it does not lie in seen, the
+  /// part of the table in view, or has nothing to draw.
+  bool Viewed(TPiece &piece, const TRect &seen, double ox, double oy, int level, uint8_t masterAlpha,
+              TViewedSprite &out);
+  /// Blends a piece found by Viewed at scale device pixels to one of its image.
+  void DrawSprite(TBitmap32 &buffer, const TViewedSprite &sprite, double scale);
   /// Zoom, pan and the pointer's place: wheel, pinch, the middle button, Space with the
   /// left button; true when the event was taken for the view.
   bool ViewMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift);
@@ -302,8 +321,10 @@ protected:
   TPzBoardView FView;
   TPzPieceLevels FLevels;
   TPzScaledDraw FScaled;
-  /// The pieces of a frame's passes and their bands, kept from frame to frame.
+  /// The pieces of a frame's passes, the still ones as drawn, and their bands, kept from
+  /// frame to frame.
   std::array<std::vector<TPiece *>, 4> FDrawLists;
+  std::vector<TViewedSprite> FViewed;
   std::vector<uint32_t> FBandStarts, FBandFill, FBandItems;
   /// The frame of the pieces lying still, shown again while they and what lies under
   /// them stay as they are (a group dragged over a huge puzzle).

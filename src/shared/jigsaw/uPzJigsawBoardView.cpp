@@ -23,20 +23,46 @@ constexpr uint16_t kVkZero = '0', kVkPadZero = 96;
 
 } // namespace
 
-void TPzCustomJigsawBoard::DrawViewed(TBitmap32 &buffer, TPiece &p, const TRect &seen, double ox, double oy,
-                                      int level, uint8_t masterAlpha) {
+bool TPzCustomJigsawBoard::Viewed(TPiece &p, const TRect &seen, double ox, double oy, int level, uint8_t masterAlpha,
+                                  TViewedSprite &out) {
   const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
   if (p.X >= seen.Right || p.Y >= seen.Bottom || p.X + w <= seen.Left || p.Y + h <= seen.Top)
-    return;
+    return false;
   const double zoom = FView.Zoom();
-  const double x = ox + (p.X - FView.PanX()) * zoom, y = oy + (p.Y - FView.PanY()) * zoom;
+  out.X = ox + (p.X - FView.PanX()) * zoom;
+  out.Y = oy + (p.Y - FView.PanY()) * zoom;
+  out.Alpha = masterAlpha;
   if (level == 0) {
     const std::vector<uint8_t> &sprite = p.Sprites[size_t(k)];
-    FScaled.Coded(buffer, sprite.data(), sprite.size(), w, h, x, y, zoom, masterAlpha);
-  } else if (const TPieceLevel *copy = FLevels.Level(size_t(p.Row) * size_t(FColumns) + size_t(p.Col), p, k, level)) {
-    FScaled.Coded(buffer, copy->Code.data(), copy->Code.size(), copy->Width, copy->Height, x, y,
-                  zoom * double(1 << level), masterAlpha);
+    out.Code = sprite.data();
+    out.CodeBytes = uint32_t(sprite.size());
+    out.Pixels = nullptr;
+    out.Width = w;
+    out.Height = h;
+    return !sprite.empty();
   }
+  const TPieceLevel *copy = FLevels.Level(size_t(p.Row) * size_t(FColumns) + size_t(p.Col), p, k, level);
+  if (!copy)
+    return false;
+  out.Code = nullptr;
+  out.Pixels = copy->Pixels.data();
+  out.Width = copy->Width;
+  out.Height = copy->Height;
+  return true;
+}
+
+void TPzCustomJigsawBoard::DrawSprite(TBitmap32 &buffer, const TViewedSprite &s, double scale) {
+  if (s.Pixels)
+    FScaled.Image(buffer, s.Pixels, s.Width, s.Height, s.X, s.Y, scale, s.Alpha);
+  else
+    FScaled.Coded(buffer, s.Code, s.CodeBytes, s.Width, s.Height, s.X, s.Y, scale, s.Alpha);
+}
+
+void TPzCustomJigsawBoard::DrawViewed(TBitmap32 &buffer, TPiece &p, const TRect &seen, double ox, double oy,
+                                      int level, uint8_t masterAlpha) {
+  TViewedSprite s;
+  if (Viewed(p, seen, ox, oy, level, masterAlpha, s))
+    DrawSprite(buffer, s, FView.Zoom() * double(1 << level));
 }
 
 void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
@@ -52,6 +78,13 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
   const TRect seen = FView.VisibleTable();
   // The shadow's offset is logical: table pixels at the ratio the pieces were cut at.
   const int shadowShift = int(std::lround(kShadowOffset * TableRatio));
+  // The device rows of a piece's drawing lying shift table pixels right of and below it.
+  const auto pieceRows = [&](int shift) {
+    return [this, oy, zoom, shift](const TPiece *p) {
+      const double y0 = oy + (p->Y + shift - FView.PanY()) * zoom;
+      return std::pair(y0, y0 + p->RotatedHeight() * zoom);
+    };
+  };
   const auto inView = [&seen](const TPiece &p, int shift) {
     const int x = p.X + shift, y = p.Y + shift;
     return x < seen.Right && y < seen.Bottom && x + p.RotatedWidth() > seen.Left && y + p.RotatedHeight() > seen.Top;
@@ -129,7 +162,8 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     // The shadows of the held group, then the group in front of them.
     const uint8_t grey = ShadowGrey(EdgeShade);
     const TColor32 rgb = Color32(grey, grey, grey, 0);
-    DrawBanded(buffer, area, held, oy, shadowShift, [&](TPiece &p) {
+    DrawBanded(buffer, area, held, pieceRows(shadowShift), [&](TPiece *piece) {
+      TPiece &p = *piece;
       const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
       EnsurePieceShadow(p, k, EdgeShade);
       const std::vector<uint8_t> &shadow = p.Shadows[size_t(k)];
@@ -137,7 +171,7 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
         FScaled.Shadow(buffer, shadow.data(), w, h, ox + (p.X + shadowShift - FView.PanX()) * zoom,
                        oy + (p.Y + shadowShift - FView.PanY()) * zoom, zoom, rgb);
     });
-    DrawBanded(buffer, area, held, oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
+    DrawBanded(buffer, area, held, pieceRows(0), [&](TPiece *p) { DrawViewed(buffer, *p, seen, ox, oy, level, 255); });
   }
   buffer.ClipRect = area;
   if (FBand.Left != -1 && FBand.Right != FBand.Left && FBand.Bottom != FBand.Top) {
@@ -150,8 +184,8 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     buffer.FrameRectS({a.X, a.Y, b.X, b.Y}, c);
     buffer.FillRectTS({a.X + 1, a.Y + 1, b.X - 1, b.Y - 1}, (c & 0x00FFFFFFu) | (TColor32(64) << 24));
   }
-  DrawBanded(buffer, area, moving, oy, 0,
-             [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, p.Marked ? 128 : 255); });
+  DrawBanded(buffer, area, moving, pieceRows(0),
+             [&](TPiece *p) { DrawViewed(buffer, *p, seen, ox, oy, level, p->Marked ? 128 : 255); });
   buffer.ClipRect = saved;
 }
 
@@ -209,30 +243,40 @@ bool TPzCustomJigsawBoard::PatchRects(const std::vector<TRect> &changed, const T
 
 void TPzCustomJigsawBoard::DrawStill(TBitmap32 &buffer, const TRect &area, const TRect &seen, double ox, double oy,
                                      int level) {
-  DrawBanded(buffer, area, FDrawLists[0], oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 255); });
-  DrawBanded(buffer, area, FDrawLists[1], oy, 0, [&](TPiece &p) { DrawViewed(buffer, p, seen, ox, oy, level, 128); });
+  // Where and from what each piece is drawn, found in one pass over the pieces (their
+  // records lie all over memory) before the bands draw from these few bytes each.
+  FViewed.clear();
+  for (uint8_t pass = 0; pass < 2; ++pass)
+    for (TPiece *p : FDrawLists[pass]) {
+      TViewedSprite s;
+      if (Viewed(*p, seen, ox, oy, level, pass == 0 ? 255 : 128, s))
+        FViewed.push_back(s);
+    }
+  const double scale = FView.Zoom() * double(1 << level);
+  DrawBanded(
+      buffer, area, FViewed, [scale](const TViewedSprite &s) { return std::pair(s.Y, s.Y + s.Height * scale); },
+      [&](const TViewedSprite &s) { DrawSprite(buffer, s, scale); });
 }
 
-template <class TDraw>
-void TPzCustomJigsawBoard::DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TPiece *> &pieces,
-                                      double oy, int shift, TDraw draw) {
+template <class TItem, class TRows, class TDraw>
+void TPzCustomJigsawBoard::DrawBanded(TBitmap32 &buffer, const TRect &area, const std::vector<TItem> &items,
+                                      TRows rows, TDraw draw) {
   // A frame of many pieces spread over a large buffer is drawn a band of rows at a time,
   // each band's pieces in their order: the rows being blended stay in the caches instead
   // of every piece's rows being fetched from memory. The pixels are the same.
   constexpr int kBandRows = 32;
-  if (pieces.empty() || area.Right <= area.Left || area.Bottom <= area.Top)
+  if (items.empty() || area.Right <= area.Left || area.Bottom <= area.Top)
     return;
   const int bands = (area.Bottom - area.Top + kBandRows - 1) / kBandRows;
-  const double zoom = FView.Zoom(), panY = FView.PanY();
-  const auto range = [&](const TPiece &p, int &b0, int &b1) {
-    const double y0 = oy + (p.Y + shift - panY) * zoom, y1 = y0 + p.RotatedHeight() * zoom;
+  const auto range = [&](const TItem &item, int &b0, int &b1) {
+    const auto [y0, y1] = rows(item);
     b0 = std::max(0, int(std::floor((y0 - area.Top) / kBandRows)));
     b1 = std::min(bands - 1, int(std::floor((y1 - area.Top) / kBandRows)));
   };
   FBandStarts.assign(size_t(bands) + 1, 0);
-  for (const TPiece *p : pieces) {
+  for (const TItem &item : items) {
     int b0, b1;
-    range(*p, b0, b1);
+    range(item, b0, b1);
     for (int b = b0; b <= b1; ++b)
       ++FBandStarts[size_t(b) + 1];
   }
@@ -240,17 +284,24 @@ void TPzCustomJigsawBoard::DrawBanded(TBitmap32 &buffer, const TRect &area, cons
     FBandStarts[b] += FBandStarts[b - 1];
   FBandItems.resize(FBandStarts.back());
   FBandFill.assign(FBandStarts.begin(), FBandStarts.end() - 1);
-  for (size_t i = 0; i < pieces.size(); ++i) {
+  for (size_t i = 0; i < items.size(); ++i) {
     int b0, b1;
-    range(*pieces[i], b0, b1);
+    range(items[i], b0, b1);
     for (int b = b0; b <= b1; ++b)
       FBandItems[FBandFill[size_t(b)]++] = uint32_t(i);
   }
+  // Many pieces cover most of each band: its rows are asked for from memory at once.
+  const bool prefetch = items.size() >= size_t(bands) * 16;
   for (int b = 0; b < bands; ++b) {
     const int top = area.Top + b * kBandRows;
+    for (int y = top, end = std::min(top + kBandRows, area.Bottom); prefetch && y < end; ++y) {
+      const char *line = reinterpret_cast<const char *>(buffer.ScanLine(y) + area.Left);
+      for (const char *lineEnd = line + size_t(area.Right - area.Left) * sizeof(TColor32); line < lineEnd; line += 64)
+        __builtin_prefetch(line, 1, 3);
+    }
     buffer.ClipRect = {area.Left, top, area.Right, std::min(top + kBandRows, area.Bottom)};
     for (uint32_t i = FBandStarts[size_t(b)]; i < FBandStarts[size_t(b) + 1]; ++i)
-      draw(*pieces[FBandItems[i]]);
+      draw(items[FBandItems[i]]);
   }
   buffer.ClipRect = area;
 }

@@ -8,6 +8,7 @@
 #include "uPzJigsawTypes.h"
 #include "uPzPieceDraw.h"
 #include "uPzRasterClip.h"
+#include "uRLE.h"
 
 using namespace piece_blend;
 
@@ -70,38 +71,35 @@ const TPieceLevel *TPzPieceLevels::Level(size_t index, const TPiece &piece, int 
   std::vector<TPieceLevel> &levels = FLevels[index][size_t(k)];
   if (levels.size() >= size_t(level))
     return &levels[size_t(level - 1)];
-  // Each missing level is made from the one above it, the sprite for the first.
+  // Each missing level is made from the one above it, the decoded sprite for the first.
   int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
-  const uint8_t *code = piece.Sprites[size_t(k)].data();
-  size_t codeBytes = piece.Sprites[size_t(k)].size();
-  if (!levels.empty()) {
-    const TPieceLevel &last = levels.back();
-    w = last.Width;
-    h = last.Height;
-    code = last.Code.data();
-    codeBytes = last.Code.size();
-  }
   if (w <= 0 || h <= 0)
     return nullptr;
+  const TColor32 *above = nullptr;
+  if (levels.empty()) {
+    const std::vector<uint8_t> &code = piece.Sprites[size_t(k)];
+    const size_t n = size_t(w) * size_t(h);
+    FSprite.resize(n);
+    const size_t written = TRLE::DecodeInto(code.data(), code.size(), FSprite.data(), n) / 4;
+    std::fill(FSprite.begin() + long(written), FSprite.end(), TColor32(0));
+    above = FSprite.data();
+  } else {
+    w = levels.back().Width;
+    h = levels.back().Height;
+    above = levels.back().Pixels.data();
+  }
   levels.reserve(size_t(level));
   while (levels.size() < size_t(level)) {
-    const size_t n = size_t(w) * size_t(h);
-    FLarge.resize(n);
-    const size_t written = TRLE::DecodeInto(code, codeBytes, FLarge.data(), n) / 4;
-    std::fill(FLarge.begin() + long(written), FLarge.end(), TColor32(0));
     TPieceLevel next;
     next.Width = (w + 1) / 2;
     next.Height = (h + 1) / 2;
-    FSmall.resize(size_t(next.Width) * size_t(next.Height));
-    HalveImage(FLarge.data(), w, h, FSmall.data());
-    FCoder.Encode(FSmall.data(), FSmall.size() * sizeof(TColor32));
-    next.Code = FCoder.CodedBytes();
-    FBytes += next.Code.size();
+    next.Pixels.resize(size_t(next.Width) * size_t(next.Height));
+    HalveImage(above, w, h, next.Pixels.data());
+    FBytes += next.Pixels.size() * sizeof(TColor32);
     levels.push_back(std::move(next));
     w = levels.back().Width;
     h = levels.back().Height;
-    code = levels.back().Code.data();
-    codeBytes = levels.back().Code.size();
+    above = levels.back().Pixels.data();
   }
   return &levels[size_t(level - 1)];
 }
@@ -120,21 +118,22 @@ bool TPzScaledDraw::Span(const TBitmap32 &target, int w, int h, double x, double
     return false;
   FY = y;
   FH = h;
-  FScale = scale;
   const size_t n = size_t(FX1 - FX0);
   if (FColumns.size() < n)
     FColumns.resize(n);
   if (FStretch.size() < n)
     FStretch.resize(n);
+  FInverse = 1 / scale;
+  const double start = FX0 + 0.5 - x;
   for (size_t i = 0; i < n; ++i) {
-    const int c = int(std::floor((FX0 + int(i) + 0.5 - x) / scale));
+    const int c = int(std::floor((start + double(i)) * FInverse));
     FColumns[i] = std::clamp(c, 0, w - 1);
   }
   return true;
 }
 
 int TPzScaledDraw::RowAt(int dy) const {
-  return std::clamp(int(std::floor((dy + 0.5 - FY) / FScale)), 0, FH - 1);
+  return std::clamp(int(std::floor((dy + 0.5 - FY) * FInverse)), 0, FH - 1);
 }
 
 void TPzScaledDraw::Coded(TBitmap32 &target, const uint8_t *code, size_t codeBytes, int w, int h, double x,
@@ -162,6 +161,17 @@ void TPzScaledDraw::Image(TBitmap32 &target, const TColor32 *pixels, int w, int 
   if (masterAlpha == 0 || !Span(target, w, h, x, y, scale))
     return;
   const int n = FX1 - FX0;
+  // The rows about to be blended and the image pixels they take, asked for at once: a
+  // frame of thousands of small pieces waits on memory more than it computes.
+  for (int dy = FY0; dy < FY1; ++dy) {
+    __builtin_prefetch(target.ScanLine(dy) + FX0, 1, 3);
+    __builtin_prefetch(target.ScanLine(dy) + FX1 - 1, 1, 3);
+  }
+  const char *first = reinterpret_cast<const char *>(pixels + size_t(RowAt(FY0)) * size_t(w) + FColumns[0]);
+  const char *last =
+      reinterpret_cast<const char *>(pixels + size_t(RowAt(FY1 - 1)) * size_t(w) + FColumns[size_t(n - 1)]);
+  for (; first <= last; first += 64)
+    __builtin_prefetch(first, 0, 3);
   for (int dy = FY0; dy < FY1; ++dy) {
     const TColor32 *row = pixels + size_t(RowAt(dy)) * size_t(w);
     for (int i = 0; i < n; ++i)

@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "uPzColors.h"
-#include "uRLE.h"
 
 class TBitmap32;
 struct TPiece;
 
 /// A smaller copy of a piece's sprite in one rotation: level L has 2^L times fewer
-/// pixels along each side (rounded up), run-length coded like the sprites.
+/// pixels along each side (rounded up). Kept as plain pixels (a quarter of the sprite's
+/// at most): a frame of the whole table draws thousands of them, and decoding each one
+/// again would cost more than drawing it.
 struct TPieceLevel {
-  std::vector<uint8_t> Code;
+  std::vector<TColor32> Pixels;
   int32_t Width = 0;
   int32_t Height = 0;
 };
@@ -40,13 +41,12 @@ public:
   /// The copy at level (1..kMaxLevel) of the sprite of rotation of the piece numbered
   /// index; null when the piece has no sprite in that rotation.
   const TPieceLevel *Level(size_t index, const TPiece &piece, int rotation, int level);
-  /// Bytes of the copies' code strings.
+  /// Bytes of the copies' pixels.
   size_t Bytes() const { return FBytes; }
 
 private:
   std::vector<std::array<std::vector<TPieceLevel>, 4>> FLevels;
-  std::vector<TColor32> FLarge, FSmall;
-  TRLE FCoder;
+  std::vector<TColor32> FSprite;
   size_t FBytes = 0;
 };
 
@@ -75,7 +75,7 @@ private:
   int RowAt(int dy) const;
 
   int FX0 = 0, FX1 = 0, FY0 = 0, FY1 = 0, FH = 0;
-  double FY = 0, FScale = 1;
+  double FY = 0, FInverse = 1;
   std::vector<int32_t> FColumns;
   std::vector<TColor32> FStretch, FPixels;
 };

@@ -64,15 +64,13 @@ TEST(PieceLevels, CopiesAreMadeFromTheLevelAboveAndKept) {
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->Width, 3);
   EXPECT_EQ(one->Height, 2);
-  std::vector<TColor32> half(6), quarter(2), decoded(6), decodedQuarter(2);
+  std::vector<TColor32> half(6), quarter(2);
   HalveImage(px.data(), 5, 3, half.data());
   HalveImage(half.data(), 3, 2, quarter.data());
-  TRLE::DecodeInto(one->Code.data(), one->Code.size(), decoded.data(), 6);
-  TRLE::DecodeInto(two->Code.data(), two->Code.size(), decodedQuarter.data(), 2);
-  EXPECT_EQ(decoded, half);
-  EXPECT_EQ(decodedQuarter, quarter);
+  EXPECT_EQ(one->Pixels, half);
+  EXPECT_EQ(two->Pixels, quarter);
   EXPECT_EQ(levels.Level(3, p, 0, 2), two) << "kept, not made again";
-  EXPECT_EQ(levels.Bytes(), one->Code.size() + two->Code.size());
+  EXPECT_EQ(levels.Bytes(), (6 + 2) * sizeof(TColor32));
 }
 
 TEST(PieceLevels, ScaledDrawingTakesThePixelUnderEachDevicePixelsCentreWithinTheClip) {
