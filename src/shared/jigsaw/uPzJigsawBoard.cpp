@@ -27,6 +27,8 @@ const TPzClassInfo &TPzJigsawBoard::StaticClassInfo() {
 TPzCustomJigsawBoard::~TPzCustomJigsawBoard() {
   if (FTimer)
     FTimer->SetEnabled(false);
+  if (FEdgeTimer)
+    FEdgeTimer->SetEnabled(false);
 }
 
 void TPzCustomJigsawBoard::InitObject() {
@@ -153,6 +155,8 @@ TPzAppControlLayerItem *TPzCustomJigsawBoard::Stop() {
   TPzAppControlLayerItem::Stop();
   if (FTimer)
     FTimer->SetEnabled(false);
+  if (FEdgeTimer)
+    FEdgeTimer->SetEnabled(false);
   FWon = 0;
   FLost = 0;
   FClickCount = 0;

@@ -275,6 +275,14 @@ protected:
   /// Zoom, pan and the pointer's place: wheel, pinch, the middle button, Space with the
   /// left button; true when the event was taken for the view.
   bool ViewMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift);
+  /// The board's own handling of a mouse event the view did not take.
+  void HandleMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift);
+  /// Logical pixels the view moves a tick while a group or the rubber band is dragged near
+  /// or past the board's edge; (0, 0) when not.
+  TPoint EdgePanStep() const;
+  /// Starts or stops moving the view along with a drag at the edge.
+  void FollowEdge();
+  void EdgeTick();
   /// The zoom and fit keys; true when the key was one of them.
   bool ViewKey(uint16_t key, TShiftState shift);
   /// After the view changed: a held group and a rubber band follow the pointer.
@@ -310,6 +318,8 @@ protected:
   TRect FBand{-1, -1, -1, -1};
   std::vector<TZPos> FZOrder;
   std::unique_ptr<TPzThreadTimer> FTimer;
+  /// Moves the view while a drag stays at its edge.
+  std::unique_ptr<TPzThreadTimer> FEdgeTimer;
   uint8_t FClickCount = 0;
   /// Members of the group last brought back onto the board.
   std::vector<TPiece *> FGroupScratch;

@@ -22,6 +22,12 @@ void TPzCustomJigsawBoard::MouseEvent(TPoint point, uint8_t kind, uint8_t button
   TPzAppControlLayerItem::MouseEvent(point, kind, button, shift);
   if (ViewMouse(point, kind, button, shift))
     return;
+  HandleMouse(point, kind, button, shift);
+  // A drag near the edge of a view showing part of the table moves the view along.
+  FollowEdge();
+}
+
+void TPzCustomJigsawBoard::HandleMouse(TPoint point, uint8_t kind, uint8_t button, uint8_t shift) {
   const TMouseButton b = button == kGUIButtonRight ? TMouseButton::mbRight : TMouseButton::mbLeft;
   const TShiftState s = HostShift(shift);
   bool changed = false, handled = false;

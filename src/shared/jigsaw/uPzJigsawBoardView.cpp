@@ -16,6 +16,12 @@ namespace {
 /// One step of the keys, the wheel and the popup's zoom.
 constexpr double kZoomStep = 1.25;
 
+/// A drag that comes within this many logical pixels of the board's edge, or beyond it,
+/// moves the view up to kEdgeStep logical pixels a tick of kEdgeTick ms, faster nearer.
+constexpr int kEdgeZone = 32;
+constexpr int kEdgeStep = 24;
+constexpr uint32_t kEdgeTick = 30;
+
 /// Virtual keys: + (main keyboard and keypad), - (both), 0 (both).
 constexpr uint16_t kVkPlus = 187, kVkPadPlus = 107;
 constexpr uint16_t kVkMinus = 189, kVkPadMinus = 109;
@@ -360,6 +366,48 @@ void TPzCustomJigsawBoard::ShowWholeTable() {
 void TPzCustomJigsawBoard::PanView(int dx, int dy) {
   FView.PanBy(dx * FView.Ratio(), dy * FView.Ratio());
   ViewChanged();
+}
+
+TPoint TPzCustomJigsawBoard::EdgePanStep() const {
+  const bool dragging = (GroupCount() > 0 && RotatingCount() == 0) || FBand.Left != -1;
+  if (State() != kLayerRunning || !dragging || FPanning)
+    return {0, 0};
+  // Toward the edge the pointer is near: the table moves the other way.
+  const auto step = [](int at, int size) {
+    if (at < kEdgeZone)
+      return kEdgeStep * (kEdgeZone - std::max(at, 0)) / kEdgeZone + 1;
+    if (at >= size - kEdgeZone)
+      return -(kEdgeStep * (kEdgeZone - std::max(size - 1 - at, 0)) / kEdgeZone + 1);
+    return 0;
+  };
+  return {step(FPointer.X, Width()), step(FPointer.Y, Height())};
+}
+
+void TPzCustomJigsawBoard::FollowEdge() {
+  const TPoint step = EdgePanStep();
+  const bool pan = (step.X != 0 || step.Y != 0) && CanPan();
+  if (!pan) {
+    if (FEdgeTimer)
+      FEdgeTimer->SetEnabled(false);
+    return;
+  }
+  if (!FEdgeTimer) {
+    FEdgeTimer = std::make_unique<TPzThreadTimer>();
+    FEdgeTimer->SetInterval(kEdgeTick);
+    FEdgeTimer->OnTimer = [this](TPzCustomThreadTimer &) { EdgeTick(); };
+  }
+  if (!FEdgeTimer->Enabled())
+    FEdgeTimer->SetEnabled(true);
+}
+
+void TPzCustomJigsawBoard::EdgeTick() {
+  const TPoint step = EdgePanStep();
+  const double x = FView.PanX(), y = FView.PanY();
+  if (step.X != 0 || step.Y != 0)
+    PanView(step.X, step.Y);
+  // Nothing to follow, or the table's edge is in view.
+  if (FView.PanX() == x && FView.PanY() == y)
+    FEdgeTimer->SetEnabled(false);
 }
 
 bool TPzCustomJigsawBoard::ViewKey(uint16_t key, TShiftState shift) {

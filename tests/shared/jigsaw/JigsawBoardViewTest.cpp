@@ -287,3 +287,39 @@ TEST_F(BoardViewTest, TheMiddleButtonAndSpaceWithTheLeftButtonPanWithoutTouching
   Mouse(kGUIMouseDown, kGUIButtonRight, Grip(0, 0), kGUIMiddle);
   EXPECT_GT(Board->RotatingCount(), 0);
 }
+
+TEST_F(BoardViewTest, ADragHeldAtTheEdgeOfAZoomedInViewMovesTheViewAndThePiecesAlong) {
+  SetView({1, 0, 0, 2, 0, 0}); // table x 0..200, y 0..150 in view
+  TPiece &p = Board->Piece(0, 0);
+  const TPoint grip = OnScreen(EvenGrip(p));
+  Mouse(kGUIMouseDown, kGUIButtonLeft, grip);
+  ASSERT_GT(Board->GroupCount(), 0);
+  // Held at the right edge, then past the bottom edge: the view follows, and the piece
+  // stays under the pointer.
+  const TPoint edges[] = {{Board->Width() - 2, grip.Y}, {grip.X, Board->Height() + 30}};
+  for (const TPoint at : edges) {
+    Mouse(kGUIMouseMove, kGUIButtonLeft, at);
+    const double x = View().PanX(), y = View().PanY();
+    const TPoint under = View().LogicalToTable(at.X, at.Y);
+    const TPoint offset{under.X - p.X, under.Y - p.Y};
+    ASSERT_TRUE(RunUntil([&] { return View().PanX() > x + 20 || View().PanY() > y + 20; })) << at.X << "," << at.Y;
+    EXPECT_EQ(View().PanX() > x, at.X > grip.X);
+    EXPECT_EQ(View().PanY() > y, at.Y > grip.Y);
+    const TPoint now = View().LogicalToTable(at.X, at.Y);
+    EXPECT_EQ(now.X - p.X, offset.X);
+    EXPECT_EQ(now.Y - p.Y, offset.Y);
+  }
+  // Back in the middle the view stays; let go, the drag is over.
+  Mouse(kGUIMouseMove, kGUIButtonLeft, {200, 150});
+  const double x = View().PanX(), y = View().PanY();
+  const auto wait = [this] { MainThread.RunUntil([] { return false; }, std::chrono::milliseconds(200)); };
+  wait();
+  EXPECT_EQ(View().PanX(), x);
+  EXPECT_EQ(View().PanY(), y);
+  Mouse(kGUIMouseMove, kGUIButtonLeft, {0, 0});
+  Mouse(kGUIMouseUp, kGUIButtonLeft, {0, 0});
+  EXPECT_EQ(Board->GroupCount(), 0);
+  const double px = View().PanX();
+  wait();
+  EXPECT_EQ(View().PanX(), px) << "nothing dragged";
+}
