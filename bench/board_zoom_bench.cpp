@@ -255,6 +255,30 @@ void BM_DropThatSnaps10000(benchmark::State &state) {
 }
 BENCHMARK(BM_DropThatSnaps10000)->Unit(benchmark::kMillisecond);
 
+/// The rubber band drawn over the whole fitted table of 10,000 scattered pieces: the
+/// release that marks every one of them (the press and the move are not timed).
+void BM_RubberBandMarks10000(benchmark::State &state) {
+  TBench bench;
+  bench.Scatter();
+  GR32GraphicEngine().FreeControl(); // the repaint is not part of it
+  const TPoint from{0, 0}, to{kScreenW - 1, kScreenH - 1};
+  for (auto _ : state) {
+    state.PauseTiming();
+    bench.Board->ClearFlags();
+    bench.Board->MouseEvent(from, kGUIMouseDown, kGUIButtonLeft, 0);
+    bench.Board->MouseEvent(to, kGUIMouseMove, kGUIButtonLeft, 0);
+    state.ResumeTiming();
+    bench.Board->MouseEvent(to, kGUIMouseUp, kGUIButtonLeft, 0);
+  }
+  int marked = 0;
+  for (const auto &row : bench.Board->Pieces())
+    for (const TPiece &p : row)
+      marked += p.Marked;
+  state.counters["pieces"] = bench.Board->PieceCount();
+  state.counters["marked"] = marked;
+}
+BENCHMARK(BM_RubberBandMarks10000)->Unit(benchmark::kMillisecond);
+
 /// The win check on 10,000 pieces that form one group (goal: at most 2 ms).
 void BM_WinCheck10000(benchmark::State &state) {
   TBench bench;

@@ -233,16 +233,18 @@ void TPzCustomJigsawBoard::Drop() {
     ClearFlags();
     const int l = std::min(FBand.Left, FBand.Right), r = std::max(FBand.Left, FBand.Right);
     const int t = std::min(FBand.Top, FBand.Bottom), b = std::max(FBand.Top, FBand.Bottom);
-    // Marking brings pieces to the front, which reorders the z-order: walk a copy.
-    const std::vector<TZPos> order = FZOrder;
-    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+    // The groups of the pieces inside, back to front, are marked and brought to the
+    // front together, as marking each in turn would.
+    std::vector<TPiece *> marked;
+    for (auto it = FZOrder.rbegin(); it != FZOrder.rend(); ++it) {
       TPiece &p = Piece(it->Col, it->Row);
       if (!p.Visible)
         continue;
       const int cx = p.X + p.RotatedWidth() / 2, cy = p.Y + p.RotatedHeight() / 2;
       if (cx >= l && cx <= r && cy >= t && cy <= b)
-        MarkGroup(p);
+        CollectGroup(p, &TPiece::Marked, marked);
     }
+    BringAllToFront(marked);
     Invalidate();
     FBand = {-1, -1, -1, -1};
     return;

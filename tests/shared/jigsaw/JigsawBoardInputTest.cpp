@@ -108,6 +108,8 @@ TEST_F(BoardTest, RubberBandMarksEveryPieceWhoseCentreItHolds) {
     const int sx = b.X >= a.X ? 1 : -1, sy = b.Y >= a.Y ? 1 : -1;
     const TPoint from{a.X - 25 * sx, a.Y - 25 * sy}, to{b.X + 25 * sx, b.Y + 25 * sy};
     ASSERT_EQ(Board->PieceAt(from.X, from.Y), nullptr);
+    Board->BringToFront(1, 1); // an order that is not the board's first one
+    const std::vector<TZPos> before = Board->ZOrder();
     Mouse(kGUIMouseDown, kGUIButtonLeft, from);
     Mouse(kGUIMouseMove, kGUIButtonNone, to);
     Mouse(kGUIMouseUp, kGUIButtonLeft, to);
@@ -117,6 +119,15 @@ TEST_F(BoardTest, RubberBandMarksEveryPieceWhoseCentreItHolds) {
       for (int c = 0; c < 3; ++c)
         EXPECT_EQ(Board->Piece(c, r).Marked == 1, c >= c0 && c <= c1 && r >= r0 && r <= r1)
             << c << "," << r;
+    // The marked pieces come to the front in the order they lay, the others behind them.
+    std::vector<TZPos> want;
+    for (int front = 1; front >= 0; --front)
+      for (const TZPos &z : before)
+        if (Board->Piece(z.Col, z.Row).Marked == front)
+          want.push_back(z);
+    ASSERT_EQ(Board->ZOrder().size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i)
+      EXPECT_TRUE(Board->ZOrder()[i].Col == want[i].Col && Board->ZOrder()[i].Row == want[i].Row) << i;
   }
 }
 
