@@ -171,7 +171,7 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     DrawBanded(buffer, area, held, pieceRows(shadowShift), [&](TPiece *piece) {
       TPiece &p = *piece;
       const int k = p.Rotation & 3, w = p.RotatedWidth(k), h = p.RotatedHeight(k);
-      EnsurePieceShadow(p, k, EdgeShade);
+      EnsurePieceShadow(p, k, EdgeShade, TableRatio);
       const std::vector<uint8_t> &shadow = p.Shadows[size_t(k)];
       if (shadow.size() >= size_t(w) * size_t(h))
         FScaled.Shadow(buffer, shadow.data(), w, h, ox + (p.X + shadowShift - FView.PanX()) * zoom,

@@ -11,6 +11,7 @@
 #include "uPzJigsawTypes.h"
 #include "uPzQuarterTurn.h"
 #include "uRLE.h"
+#include "uPzPixelRatio.h"
 #include "upz_blur_shadow.h"
 
 using namespace piece_blend;
@@ -89,7 +90,7 @@ void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t>
     alphas[i] = uint8_t(pixels[i] >> 24);
 }
 
-void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade) {
+void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade, double tableRatio) {
   const int k = rotation & 3;
   if (piece.HasShadow(k) || !piece.HasSprite(k))
     return;
@@ -101,7 +102,12 @@ void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade) {
   const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
   TRLE::DecodeInto(sprite.data(), sprite.size(), shadow.data(), n);
   const uint8_t grey = ShadowGrey(edgeShade);
-  MakeShadowInPlace(shadow.data(), w, h, grey, grey, grey);
+  if (tableRatio == 1) {
+    MakeShadowInPlace(shadow.data(), w, h, grey, grey, grey);
+  } else {
+    const std::vector<TColor32> sprite = shadow;
+    MakeShadowWithRadius(sprite.data(), shadow.data(), w, h, grey, grey, grey, DeviceDistance(2, tableRatio));
+  }
   KeepShadowAlphas(shadow.data(), n, piece.Shadows[size_t(k)]);
   piece.ShadowPixels = int32_t(n);
 }

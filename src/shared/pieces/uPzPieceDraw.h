@@ -31,8 +31,9 @@ bool DecodePieceSprite(const TPiece &piece, int rotation, TColor32 *dest);
 void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t> &alphas);
 
 /// Makes the shadow of a rotation when it is missing: the sprite is decoded into the new
-/// buffer and blurred there in place, in the grey of the edge shade.
-void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade);
+/// buffer and blurred there in place, in the grey of the edge shade. Pieces cut at a pixel
+/// ratio (tableRatio) are blurred over a window scaled by it, as their cut shadows are.
+void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade, double tableRatio = 1);
 
 /// Blends the shadow of the piece's rotation onto target at (X + 4, Y + 4), making it first
 /// when it is missing.

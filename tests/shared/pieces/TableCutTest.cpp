@@ -208,3 +208,15 @@ TEST(TableCut, SavedGamesHoldLogicalPixelsAndComeBackAtAnyRatio) {
 }
 
 } // namespace
+
+TEST(TableCut, AShadowMadeOnFirstNeedIsAsSoftAsTheCutOnesAtTheRatio) {
+  for (const double ratio : {1.5, 2.0}) {
+    TPieces pieces = Cut(ratio);
+    TPiece &p = pieces[1][1];
+    ASSERT_TRUE(p.HasShadow(0)) << ratio;
+    const std::vector<uint8_t> cut = p.Shadows[0];
+    p.Shadows[0].clear();
+    EnsurePieceShadow(p, 0, 10, ratio);
+    EXPECT_EQ(p.Shadows[0], cut) << ratio;
+  }
+}
