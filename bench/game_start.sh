@@ -4,7 +4,9 @@
 # and without its start-up page, packed with the build's pieceworks and played with
 # `jigsaw PROJECT` under a virtual X server. Each run polls every 10 ms until the lower
 # board is drawn (wallpaper and pieces, seven eighths down the screen; the screen is
-# black before) and prints that time and the game's peak memory once it has settled.
+# black before) and prints that time, the processor time its main thread had used by
+# then (less swayed by other work on the machine than the time on the clock) and the
+# game's peak memory once it has settled.
 # With a RATIO other than 1 the screen is 2560 x 1600 and the game runs at that pixel
 # ratio (QT_SCALE_FACTOR), so its surface and pieces are at the screen's device pixels;
 # the time is also given as a multiple of one copy of a full frame of that screen.
@@ -65,10 +67,13 @@ for run in $(seq 1 "$RUNS"); do
     QT_SCALE_FACTOR=$RATIO "$BUILD/jigsaw" "$WORK/dragonfly.pzprj" >"$WORK/log" 2>&1 &
   fi
   PID=$!
-  SHOWN=""
+  SHOWN="" CPU_NS=""
   for _ in $(seq 1 1000); do
     if dd if="$GAME_START_SCREEN" bs=4096 skip=$SKIP count=1 2>/dev/null | tr -d '\0' | grep -q .; then
-      SHOWN=$(now_ms); break
+      SHOWN=$(now_ms)
+      # Nanoseconds on a processor of the main thread (the first of its schedstat).
+      CPU_NS=$(cut -d' ' -f1 "/proc/$PID/schedstat" 2>/dev/null)
+      break
     fi
     sleep 0.01
   done
@@ -78,6 +83,10 @@ for run in $(seq 1 "$RUNS"); do
   if [ -n "$SHOWN" ]; then
     shown="$((SHOWN - STARTED)) ms to the first frame"
     [ -n "$COPY_US" ] && shown="$shown ($(( (SHOWN - STARTED) * 1000 / COPY_US )) full-frame copies)"
+    if [ -n "${CPU_NS:-}" ]; then
+      shown="$shown, main thread $((CPU_NS / 1000000)) ms on a processor"
+      [ -n "$COPY_US" ] && shown="$shown ($((CPU_NS / 1000 / COPY_US)) copies)"
+    fi
   else
     shown="no frame"
   fi

@@ -346,6 +346,6 @@ void TfrmMain::SelectSkin() {
     frame.moveCenter(screen->geometry().center());
     move(frame.topLeft());
   }
-  if (TPzGUIAnimatedImage *guide = FApplication->Guide(); guide && !guide->Bitmap()->Empty())
+  if (TPzGUIAnimatedImage *guide = FApplication->Guide(); guide && guide->Width() > 0 && guide->Height() > 0)
     guide->MoveTo((width - guide->Width()) / 2, (height - guide->Height()) / 2);
 }

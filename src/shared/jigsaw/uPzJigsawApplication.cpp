@@ -308,7 +308,8 @@ bool TPzCustomJigsawApplication::FollowPixelRatio() {
 }
 
 void TPzCustomJigsawApplication::CentreGuide(int width, int height) {
-  if (FGuide && !FGuide->Bitmap()->Empty())
+  // By its size: a guide still to be made at a ratio holds no picture yet.
+  if (FGuide && FGuide->Width() > 0 && FGuide->Height() > 0)
     FGuide->MoveTo(RoundHalfEven((width - FGuide->Width()) / 2.0), RoundHalfEven((height - FGuide->Height()) / 2.0));
 }
 

@@ -91,18 +91,27 @@ void TPzCustomJigsawApplication::BuildGuide(bool render) {
     source.Resampler = oldResampler;
   }
   const TBitmap32 &shown = FHuge ? shrunk : grid;
-  FGuide->PixelScale = ratio;
+  FGuidePending = !render;
+  // A guide still to be made holds no picture at a ratio (a hidden guide at device pixels
+  // would be a screen's worth of memory cleared for nothing): its size is set at scale 1,
+  // which leaves the bitmap alone, and the bitmap is let go.
+  const bool empty = FGuidePending && ratio != 1;
+  FGuide->PixelScale = empty ? 1 : ratio;
   if (FHuge)
     FGuide->SetSize(guideWidth, guideHeight);
   else
     FGuide->SetSize(FGenerator->GridPicture.Width(), FGenerator->GridPicture.Height());
+  FGuide->PixelScale = ratio;
   FGuide->SetAlpha(FGuideAlpha);
   TBitmap32 &target = *FGuide->Bitmap();
+  if (empty) {
+    target.Delete();
+    return;
+  }
   const int targetW = DevicePixels(FGuide->Width(), ratio), targetH = DevicePixels(FGuide->Height(), ratio);
   if (target.Width() != targetW || target.Height() != targetH)
     target.SetSize(targetW, targetH);
   target.Clear(0);
-  FGuidePending = !render;
   if (!render)
     return;
 

@@ -90,6 +90,7 @@ template <class TSource> void TakeRecord(TPiece &dst, TSource &src, int col, int
   dst.LogicalWidth = src.LogicalWidth;
   dst.LogicalHeight = src.LogicalHeight;
   dst.ShadowPixels = src.ShadowPixels;
+  dst.ShadowRadius = src.ShadowRadius;
   dst.Col = col;
   dst.Row = row;
   dst.Marked = 0;

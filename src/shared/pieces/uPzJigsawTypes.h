@@ -40,6 +40,10 @@ struct TPiece {
   /// colour is the grey of the edge shade); empty when absent.
   std::array<std::vector<uint8_t>, 4> Shadows;
   int32_t ShadowPixels = 0;
+  /// Blur radius of the shadows of a piece cut at a pixel ratio, which are made on first
+  /// need from its sprite as the cut would have made them; 0 for a piece cut at ratio 1,
+  /// whose shadows are made at the cut (a missing one by the board's in-place blur).
+  uint8_t ShadowRadius = 0;
   /// Height of the top template (width of a left or right one) in table pixels, 0 when
   /// straight; half of it lies beyond the cell.
   uint16_t TopDepth = 0;

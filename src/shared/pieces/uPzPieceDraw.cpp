@@ -92,12 +92,27 @@ void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t>
 
 void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade, double tableRatio) {
   const int k = rotation & 3;
-  if (piece.HasShadow(k) || !piece.HasSprite(k))
+  if (piece.HasShadow(k))
     return;
   const int w = piece.RotatedWidth(k), h = piece.RotatedHeight(k);
   if (w <= 0 || h <= 0)
     return;
   const size_t n = size_t(w) * size_t(h);
+  if (piece.ShadowRadius > 0) {
+    // The blur the cut at a ratio uses, from the sprite of the rotation (turned from
+    // another rotation's when it has none): the alphas the cut would have kept.
+    static thread_local std::vector<TColor32> sprite, blurred;
+    sprite.resize(n);
+    blurred.resize(n);
+    if (!DecodePieceSprite(piece, k, sprite.data()))
+      return;
+    MakeShadowWithRadius(sprite.data(), blurred.data(), w, h, 0, 0, 0, piece.ShadowRadius);
+    KeepShadowAlphas(blurred.data(), n, piece.Shadows[size_t(k)]);
+    piece.ShadowPixels = int32_t(n);
+    return;
+  }
+  if (!piece.HasSprite(k))
+    return;
   std::vector<TColor32> shadow(n, 0);
   const std::vector<uint8_t> &sprite = piece.Sprites[size_t(k)];
   TRLE::DecodeInto(sprite.data(), sprite.size(), shadow.data(), n);

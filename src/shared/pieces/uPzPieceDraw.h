@@ -32,7 +32,10 @@ void KeepShadowAlphas(const TColor32 *pixels, size_t count, std::vector<uint8_t>
 
 /// Makes the shadow of a rotation when it is missing: the sprite is decoded into the new
 /// buffer and blurred there in place, in the grey of the edge shade. Pieces cut at a pixel
-/// ratio (tableRatio) are blurred over a window scaled by it, as their cut shadows are.
+/// ratio (tableRatio) are blurred over a window scaled by it, as their cut shadows are. A
+/// piece whose shadows the cut left to be made on need (ShadowRadius above 0) has it
+/// blurred as its cut would have: the same alphas, from the sprite of that rotation or
+/// one turned from another.
 void EnsurePieceShadow(TPiece &piece, int rotation, uint8_t edgeShade, double tableRatio = 1);
 
 /// Blends the shadow of the piece's rotation onto target at (X + 4, Y + 4), making it first

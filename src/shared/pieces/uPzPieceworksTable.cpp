@@ -29,17 +29,21 @@ void TPzJigsawPieceCollection::MakeTableGrid(double ratio) {
   TableGridPicture.Delete();
   if (TableRatio == 1 || PresetIndex < 0)
     return;
-  const TBitmap32 &from = Picture.Empty() ? GridPicture : Picture;
+  TBitmap32 &from = Picture.Empty() ? GridPicture : Picture;
   TableGridPicture.SetSize(Columns() * TableCellWidth(), Rows() * TableCellHeight());
   if (TableGridPicture.Empty() || from.Empty())
     return;
-  TBitmap32 source(from);
-  source.DrawMode = TDrawMode::dmOpaque;
-  source.MasterAlpha = 255;
+  // Drawn opaque from the picture itself (no copy of it), its settings put back after.
+  const TDrawMode oldMode = from.DrawMode;
+  const uint8_t oldAlpha = from.MasterAlpha;
+  from.DrawMode = TDrawMode::dmOpaque;
+  from.MasterAlpha = 255;
   // Shrinking a large photo takes every pixel into account; enlarging is linear.
   const bool shrinks = from.Width() > TableGridPicture.Width() || from.Height() > TableGridPicture.Height();
-  StretchDraw(TableGridPicture, TableGridPicture.BoundsRect(), source.BoundsRect(), source,
+  StretchDraw(TableGridPicture, TableGridPicture.BoundsRect(), from.BoundsRect(), from,
               shrinks ? TResamplerKind::rkLanczos : TResamplerKind::rkLinear);
+  from.DrawMode = oldMode;
+  from.MasterAlpha = oldAlpha;
 }
 
 namespace {

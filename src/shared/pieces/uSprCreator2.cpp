@@ -1,5 +1,7 @@
 #include "uSprCreator2.h"
 
+#include <algorithm>
+
 #include "uLoadSave.h"
 #include "uPzHugeGrid.h"
 #include "uPzPieceDraw.h"
@@ -163,6 +165,11 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
                            MarginOf(generator, item->RightTemplate, true);
       piece.LogicalHeight = generator.CellHeight() + MarginOf(generator, item->TopTemplate, false) +
                             MarginOf(generator, item->BottomTemplate, false);
+      // At a ratio the shadows, blurred wider, are made when the board first draws them
+      // (EnsurePieceShadow), from the sprite with the same blur: the same alphas.
+      const bool shadows = ratio == 1;
+      if (!shadows)
+        piece.ShadowRadius = uint8_t(std::clamp(DeviceDistance(2, ratio), 1, 255));
       for (int k = 0; k < 4; ++k) {
         // Without rotation only the upright rotation is made, and that of a saved rotation.
         if (settings.NoRotation && k != 0 && k != piece.Rotation)
@@ -170,7 +177,7 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
         // Only the sprite of the piece's rotation is kept; the board turns it when the
         // piece turns to another. A joined piece has the shadows of every rotation.
         const bool sprite = k == piece.Rotation;
-        const bool shadow = piece.Joined == 1 || k == piece.Rotation;
+        const bool shadow = shadows && (piece.Joined == 1 || k == piece.Rotation);
         if (!sprite && !shadow)
           continue;
         const TColor32 *pixels = upright;

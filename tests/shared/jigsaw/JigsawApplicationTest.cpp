@@ -22,6 +22,7 @@
 #include "uPzJigsawBoard.h"
 #include "uPzJpegCodec.h"
 #include "uPzPieceworks.h"
+#include "uPzPixelRatio.h"
 #include "uPzRandom.h"
 #include "uPzStreams.h"
 #include "uPzThreadTimer.h"
@@ -468,6 +469,50 @@ TEST_F(JigsawApplicationTest, TheGuideShowsThePieceOutlinesInItsMode) {
   Project->Options = kOptShowPreview;
   Prepare();
   EXPECT_FALSE(App->Guide()->Visible());
+}
+
+TEST_F(JigsawApplicationTest, AtARatioAGuideNotShownHoldsNoPictureUntilItIsFirstShown) {
+  GraphicEngine().SetPixelRatio(2);
+  // The guide made at the start, shown.
+  Project->Options = uint8_t(kOptShowGuide | kOptShowPreview);
+  RandSeed(3);
+  Prepare(RampPicture(61, 63));
+  const TBitmap32 shownAtStart = *App->Guide()->Bitmap();
+  const int width = App->Guide()->Width(), height = App->Guide()->Height();
+  App->Unprepare();
+  // The same game with the guide hidden: the same cut, a guide of the same size and
+  // place, no picture until it is shown, then the same picture.
+  RandSeed(3);
+  Project->Options = kOptShowPreview;
+  Prepare(RampPicture(61, 63));
+  App->Start();
+  TPzGUIAnimatedImage &guide = *App->Guide();
+  EXPECT_FALSE(guide.Visible());
+  EXPECT_TRUE(guide.Bitmap()->Empty());
+  EXPECT_EQ(guide.Width(), width);
+  EXPECT_EQ(guide.Height(), height);
+  EXPECT_EQ(guide.Left(), (400 - width) / 2) << "centred by its size";
+  EXPECT_TRUE(App->ToggleGuide());
+  ASSERT_EQ(guide.Bitmap()->Width(), 2 * width);
+  EXPECT_EQ(guide.Bitmap()->Height(), 2 * height);
+  EXPECT_EQ(guide.PixelScale, 2.0);
+  int differ = 0, opaque = 0;
+  for (int y = 0; y < shownAtStart.Height(); ++y)
+    for (int x = 0; x < shownAtStart.Width(); ++x) {
+      differ += guide.Bitmap()->Pixel(x, y) != shownAtStart.Pixel(x, y);
+      opaque += (shownAtStart.Pixel(x, y) >> 24) == 255;
+    }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(opaque, 0);
+  EXPECT_EQ(guide.Bitmap()->MasterAlpha, Project->GuideAlpha);
+  // Hidden again and the screen's ratio changes: no picture is kept for it.
+  EXPECT_FALSE(App->ToggleGuide());
+  GraphicEngine().SetPixelRatio(1.5);
+  App->FollowPixelRatio();
+  EXPECT_TRUE(App->Guide()->Bitmap()->Empty());
+  EXPECT_TRUE(App->ToggleGuide());
+  EXPECT_EQ(App->Guide()->Bitmap()->Width(), DevicePixels(width, 1.5));
+  GraphicEngine().SetPixelRatio(1);
 }
 
 TEST_F(JigsawApplicationTest, ThePictureIsHeldOnceAtFullSizeAndThePreviewAtItsShownSize) {

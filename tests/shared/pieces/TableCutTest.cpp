@@ -10,9 +10,11 @@
 #include "uPzStreams.h"
 #include "uPzPieceDraw.h"
 #include "uPzPixelRatio.h"
+#include "uPzQuarterTurn.h"
 #include "uPzRandom.h"
 #include "uPzTemplateGenerator.h"
 #include "uSprCreator2.h"
+#include "upz_blur_shadow.h"
 
 using namespace jigsaw_test;
 
@@ -153,6 +155,57 @@ TEST(TableCut, TabPiecesFitTogetherAtTheRatioAsAtTheLogicalScale) {
     }
     EXPECT_LE(gaps / area, logicalGaps);
     EXPECT_LE(doubles / area, 2 * logicalDoubles);
+  }
+}
+
+TEST(TableCut, AtTheRatioShadowsAreMadeOnFirstNeedWithTheBlurOfTheCut) {
+  // Real tab templates, so that the shadows have shaped edges; pieces turned at random.
+  TPzJigsawPieceCollection library;
+  GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
+  const TBitmap32 picture = RampPicture(320, 240);
+  for (double ratio : {2.0, 1.5}) {
+    SCOPED_TRACE(ratio);
+    TPzJigsawPieceCollection coll = library;
+    RandSeed(5);
+    TRLE coder;
+    TPieceBuildSettings settings;
+    settings.Area = {0, 0, 640, 480};
+    settings.Level = 1;
+    settings.Ratio = ratio;
+    TPieces pieces = BuildPieceGrid(coll, coder, picture, settings);
+    const int radius = DeviceDistance(2, ratio);
+    TBitmap32 upright;
+    std::vector<TColor32> turned, blurred;
+    int partial = 0;
+    for (auto &row : pieces)
+      for (TPiece &p : row) {
+        SCOPED_TRACE(testing::Message() << "row " << p.Row << " column " << p.Col);
+        EXPECT_EQ(p.ShadowRadius, radius);
+        // The piece as the cut renders it, independently of its coded sprite.
+        const TPzPuzzlePieceItem &item = coll.Items[size_t(p.Row * coll.Columns() + p.Col)];
+        coll.RenderTablePiece(coll.TableGridPicture, upright, p.Col, p.Row, item.LeftTemplate,
+                              item.BottomTemplate, item.RightTemplate, item.TopTemplate);
+        ASSERT_EQ(upright.Width(), p.Width);
+        ASSERT_EQ(upright.Height(), p.Height);
+        const size_t n = size_t(p.Width) * size_t(p.Height);
+        for (int k = 0; k < 4; ++k) {
+          EXPECT_FALSE(p.HasShadow(k)) << "none made at the cut";
+          EnsurePieceShadow(p, k, 3);
+          turned.resize(n);
+          blurred.resize(n);
+          TurnQuarters(upright.Bits(), p.Width, p.Height, k, turned.data());
+          MakeShadowWithRadius(turned.data(), blurred.data(), p.RotatedWidth(k), p.RotatedHeight(k), 0, 0,
+                               0, radius);
+          ASSERT_EQ(p.Shadows[size_t(k)].size(), n) << k;
+          int differ = 0;
+          for (size_t i = 0; i < n; ++i) {
+            differ += p.Shadows[size_t(k)][i] != (blurred[i] >> 24);
+            partial += p.Shadows[size_t(k)][i] > 0 && p.Shadows[size_t(k)][i] < 255;
+          }
+          EXPECT_EQ(differ, 0) << "rotation " << k;
+        }
+      }
+    EXPECT_GT(partial, 0) << "soft edges to compare";
   }
 }
 
