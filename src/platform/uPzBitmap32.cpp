@@ -43,7 +43,7 @@ void TBitmap32::SetSize(int width, int height) {
   FWidth = width;
   FHeight = height;
   if (width == 0)
-    std::vector<TColor32>().swap(FBits); // an emptied bitmap gives its memory back
+    decltype(FBits)().swap(FBits); // an emptied bitmap gives its memory back
   else
     FBits.assign(size_t(width) * size_t(height), 0);
   ClipRect = BoundsRect();

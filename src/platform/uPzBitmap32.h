@@ -8,6 +8,7 @@
 
 #include "uPzColors.h"
 #include "uPzGeometry.h"
+#include "uPzLargeBuffer.h"
 
 /// How a bitmap combines with its destination when it is drawn.
 enum class TDrawMode { dmOpaque, dmBlend };
@@ -149,7 +150,7 @@ public:
 private:
   int FWidth = 0;
   int FHeight = 0;
-  std::vector<TColor32> FBits;
+  std::vector<TColor32, TLargeBufferAllocator<TColor32>> FBits;
   int FUpdateCount = 0;
 };
 

@@ -87,6 +87,9 @@ struct TScratch {
   /// 1 where a pixel and its right, lower and lower-right neighbours leave the picture
   /// as it is (opaque, untouched): the table pixels between them copy the picture.
   std::vector<uint8_t> Plain, PlainPixel;
+  /// 1 where those four pixels are all cut away (alpha 0): the table pixels between
+  /// them are 0, as the weighted alpha of nothing is.
+  std::vector<uint8_t> Cut;
   TTaps X, Y;
 };
 
@@ -138,12 +141,15 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
     }
   }
   k.Plain.resize(n);
+  k.Cut.resize(n);
+  const auto cut = [&](size_t i) { return uint8_t(k.Effects[i].A == 0); };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int x1 = std::min(x + 1, w - 1), y1 = std::min(y + 1, h - 1);
-      k.Plain[size_t(y) * size_t(w) + size_t(x)] =
-          plain[size_t(y) * size_t(w) + size_t(x)] & plain[size_t(y) * size_t(w) + size_t(x1)] &
-          plain[size_t(y1) * size_t(w) + size_t(x)] & plain[size_t(y1) * size_t(w) + size_t(x1)];
+      const size_t i00 = size_t(y) * size_t(w) + size_t(x), i01 = size_t(y) * size_t(w) + size_t(x1),
+                   i10 = size_t(y1) * size_t(w) + size_t(x), i11 = size_t(y1) * size_t(w) + size_t(x1);
+      k.Plain[i00] = plain[i00] & plain[i01] & plain[i10] & plain[i11];
+      k.Cut[i00] = cut(i00) & cut(i01) & cut(i10) & cut(i11);
     }
 
   const int tmL = TableMargin(left, true), tmT = TableMargin(top, false);
@@ -159,7 +165,7 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
     const TColor32 *src = sy >= 0 && sy < source.Height() ? source.ScanLine(sy) : nullptr;
     const size_t row0 = size_t(k.Y.I0[size_t(dy)]) * size_t(w), row1 = size_t(k.Y.I1[size_t(dy)]) * size_t(w);
     const TEffect *r0 = &k.Effects[row0], *r1 = &k.Effects[row1];
-    const uint8_t *plainRow = &k.Plain[row0];
+    const uint8_t *plainRow = &k.Plain[row0], *cutRow = &k.Cut[row0];
     const float fy = k.Y.F[size_t(dy)];
     TColor32 *out = dest.ScanLine(dy);
     for (int dx = 0; dx < tw; ++dx) {
@@ -168,6 +174,10 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
       const TColor32 p = src && sx >= 0 && sx < source.Width() ? src[sx] : 0;
       if (plainRow[x0]) {
         out[dx] = p | 0xFF000000u;
+        continue;
+      }
+      if (cutRow[x0]) {
+        out[dx] = 0;
         continue;
       }
       const float fx = k.X.F[size_t(dx)];
