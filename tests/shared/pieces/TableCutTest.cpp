@@ -266,9 +266,15 @@ TEST(TableCut, AShadowMadeOnFirstNeedIsAsSoftAsTheCutOnesAtTheRatio) {
   for (const double ratio : {1.5, 2.0}) {
     TPieces pieces = Cut(ratio);
     TPiece &p = pieces[1][1];
-    ASSERT_TRUE(p.HasShadow(0)) << ratio;
+    // The cut at a ratio leaves its shadows to first need, with the radius it blurs at
+    // (that this is the cut's own blur is the test above).
+    EXPECT_FALSE(p.HasShadow(0)) << ratio;
+    EnsurePieceShadow(p, 0, 10, ratio);
     const std::vector<uint8_t> cut = p.Shadows[0];
+    ASSERT_FALSE(cut.empty()) << ratio;
+    // A piece that holds no radius is blurred at the board's ratio: as soft.
     p.Shadows[0].clear();
+    p.ShadowRadius = 0;
     EnsurePieceShadow(p, 0, 10, ratio);
     EXPECT_EQ(p.Shadows[0], cut) << ratio;
   }
