@@ -85,6 +85,17 @@ void TPzGUIControl::Invalidate() {
       parent->Invalidate();
     return;
   }
+  if (FPaintBatch > 0) {
+    FPaintDue = true;
+    return;
+  }
+  PaintTree(FPaintOrigin);
+}
+
+void TPzGUIControl::EndPaintBatch() {
+  if (FPaintBatch == 0 || --FPaintBatch > 0 || !FPaintDue)
+    return;
+  FPaintDue = false;
   PaintTree(FPaintOrigin);
 }
 

@@ -45,8 +45,16 @@ public:
   virtual void DoMove();
   /// Tells every child (ParentResized).
   virtual void DoResize();
-  /// Asks for a repaint: climbs to the root, which repaints the whole tree.
+  /// Asks for a repaint: climbs to the root, which repaints the whole tree (once, when
+  /// its paint batch closes, while one is open).
   virtual void Invalidate();
+  /// Opens a paint batch on the root: the repaints asked for until the outermost batch
+  /// closes are made as one, then. Steps that change several controls in a row (a game's
+  /// start) so paint the tree once instead of once a change.
+  void BeginPaintBatch() { ++FPaintBatch; }
+  /// Closes a paint batch; the last one to close repaints the tree if a repaint was
+  /// asked for meanwhile.
+  void EndPaintBatch();
   /// Draws the control's own content.
   virtual void Paint();
   virtual void MouseEnter();
@@ -152,6 +160,8 @@ private:
   int FWidth = 0;
   int FHeight = 0;
   TPoint FPaintOrigin;
+  int FPaintBatch = 0;
+  bool FPaintDue = false;
   std::string FCaption;
   int FActiveIndex = 0;
   IPzGUIApplication *FApplication = nullptr;

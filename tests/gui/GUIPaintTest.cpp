@@ -59,6 +59,40 @@ TEST_F(GUIPaint, TheTreeIsPaintedBottomFirstInOneBracketSkippingHiddenSubtrees) 
   EXPECT_EQ(PaintBox().Invalidations, 2);
 }
 
+TEST_F(GUIPaint, RepaintsAskedForInABatchArePaintedOnceWhenTheOutermostCloses) {
+  TPainter *a = Add<TPainter>(FRoot.get(), "a", {0, 0, 10, 10});
+  TPainter *b = Add<TPainter>(FRoot.get(), "b", {0, 0, 10, 10});
+  const auto paints = [] {
+    size_t n = 0;
+    for (size_t at = gLog.find("root "); at != std::string::npos; at = gLog.find("root ", at + 1))
+      ++n;
+    return n;
+  };
+  gLog.clear();
+  PaintBox().Invalidations = 0;
+  FRoot->BeginPaintBatch();
+  FRoot->BeginPaintBatch();
+  a->SetVisible(false);
+  b->Invalidate();
+  a->SetVisible(true);
+  FRoot->EndPaintBatch();
+  EXPECT_EQ(gLog, "") << "nothing while a batch is open";
+  FRoot->EndPaintBatch();
+  EXPECT_EQ(paints(), 1u);
+  EXPECT_EQ(gLog, "root root+ b b+ a a+ ");
+  EXPECT_EQ(PaintBox().Invalidations, 1);
+  // A batch in which nothing asked for a repaint paints nothing; after it, each repaint
+  // paints at once again.
+  gLog.clear();
+  FRoot->BeginPaintBatch();
+  FRoot->EndPaintBatch();
+  FRoot->EndPaintBatch(); // one too many changes nothing
+  EXPECT_EQ(gLog, "");
+  b->Invalidate();
+  a->Invalidate();
+  EXPECT_EQ(paints(), 2u);
+}
+
 TEST_F(GUIPaint, ABracketClosesEvenWhenAControlFailsToPaint) {
   struct TFailing : TPzGUIControl {
     using TPzGUIControl::TPzGUIControl;

@@ -203,6 +203,25 @@ void TPzCustomJigsawApplication::CreatePieces() {
 }
 
 void TPzCustomJigsawApplication::Start() {
+  // Every step below that changes a control would paint the whole surface again (the
+  // board with every piece among them): it is painted once, at the end.
+  FRoot->BeginPaintBatch();
+  struct TPaintOnce {
+    TPzGUIControl &Root;
+    bool Open = true;
+    void Close() {
+      if (Open)
+        Root.EndPaintBatch();
+      Open = false;
+    }
+    ~TPaintOnce() {
+      try {
+        Close();
+      } catch (...) {
+        // Leaving on an error: the error goes on, the next repaint paints.
+      }
+    }
+  } paintOnce{*FRoot};
   const int clientWidth = FClientArea ? FClientArea->ClientWidth() : FRoot->Width();
   const int clientHeight = FClientArea ? FClientArea->ClientHeight() : FRoot->Height();
   CentreGuide(clientWidth, clientHeight);
@@ -239,6 +258,7 @@ void TPzCustomJigsawApplication::Start() {
 
   FRoot->Invalidate();
   FRoot->SetEnabled(true);
+  paintOnce.Close();
   if (FClientArea)
     FClientArea->Invalidate();
 }
