@@ -2,6 +2,7 @@
 // its progress window: fit, resample, cut, render, turn, code and shadow.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 
 #include "uPzRandom.h"
@@ -39,15 +40,25 @@ void RunBuild(benchmark::State &state, TPzJigsawPieceCollection &generator, doub
   settings.NoRotation = state.range(1) == 0;
   settings.Ratio = ratio;
   size_t pieces = 0;
+  double ns = 0;
   for (auto _ : state) {
     RandSeed(1);
+    const auto t0 = std::chrono::steady_clock::now();
     TPieces grid = BuildPieceGrid(generator, coder, generator.Picture, settings);
+    ns += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     pieces = grid.size() * (grid.empty() ? 0 : grid[0].size());
     benchmark::DoNotOptimize(grid.data());
   }
   state.counters["pieces"] = double(pieces);
   state.counters["per_piece"] = benchmark::Counter(double(pieces) * double(state.iterations()),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  if (ratio != 1) {
+    // The cut as a multiple of one copy of a 2560 x 1600 frame (the screen a ratio of 2
+    // has in the start benchmark), as the start script tells its times.
+    const double copy = FullCopyNs(size_t(2560) * 1600);
+    state.counters["memcpy_us"] = copy / 1000;
+    state.counters["x_memcpy"] = ns / double(state.iterations()) / copy;
+  }
 }
 
 /// Every level with presets down to 20 pixels: level 5 takes the smallest (1938 pieces).

@@ -3,6 +3,10 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "uPzPieceworks.h"
 #include "uPzPixelRatio.h"
 #include "uPzResample.h"
@@ -50,11 +54,13 @@ namespace {
 
 /// What the edges do to one pixel of a piece: the result is W + K x the picture's
 /// channel, with alpha A; kept premultiplied by A so that cut pixels weigh nothing when
-/// the effect is scaled.
-struct TEffect {
-  float A = 0;
-  float W[3] = {0, 0, 0};
-  float K[3] = {0, 0, 0};
+/// the effect is scaled. Laid out as W of the three channels (in the order of their
+/// bytes), A, then K of the three and a zero, so that four values go in one step.
+struct alignas(16) TEffect {
+  float V[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  float &W(int ch) { return V[ch]; }
+  float &A() { return V[3]; }
+  float &K(int ch) { return V[4 + ch]; }
 };
 
 /// One axis of the scaling: for each table pixel the two logical pixels and the weight of
@@ -97,6 +103,48 @@ inline uint32_t Channel(float v) {
   return v <= 0 ? 0u : v >= 255 ? 255u : uint32_t(v + 0.5f);
 }
 
+/// The table pixel of picture pixel p between four logical pixels' effects, weighted:
+/// the weighted alpha and W and K of each channel, each a sum in the order a, b, c, d,
+/// and W + K x p over that alpha. Where the processor adds four floats in one step they
+/// go four at a time, the same operations in the same order on each, so the same bits.
+inline TColor32 BlendEffects(const TEffect &a, const TEffect &b, const TEffect &c, const TEffect &d, float w00,
+                             float w01, float w10, float w11, TColor32 p) {
+#if defined(__SSE2__)
+  const __m128 m00 = _mm_set1_ps(w00), m01 = _mm_set1_ps(w01), m10 = _mm_set1_ps(w10), m11 = _mm_set1_ps(w11);
+  const auto sum = [&](int at) {
+    __m128 v = _mm_mul_ps(m00, _mm_load_ps(a.V + at));
+    v = _mm_add_ps(v, _mm_mul_ps(m01, _mm_load_ps(b.V + at)));
+    v = _mm_add_ps(v, _mm_mul_ps(m10, _mm_load_ps(c.V + at)));
+    return _mm_add_ps(v, _mm_mul_ps(m11, _mm_load_ps(d.V + at)));
+  };
+  const __m128 wa = sum(0), k = sum(4);
+  const float alpha = _mm_cvtss_f32(_mm_shuffle_ps(wa, wa, _MM_SHUFFLE(3, 3, 3, 3)));
+  if (alpha * 255.0f < 0.5f)
+    return 0;
+  const float inv = 1.0f / alpha;
+  const __m128i bytes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), _mm_setzero_si128()),
+                                           _mm_setzero_si128());
+  __m128 v = _mm_mul_ps(_mm_add_ps(wa, _mm_mul_ps(k, _mm_cvtepi32_ps(bytes))), _mm_set1_ps(inv));
+  // Channel on each: 0 at or below 0, 255 at or above 255, else rounded half up.
+  v = _mm_add_ps(_mm_min_ps(_mm_max_ps(v, _mm_setzero_ps()), _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f));
+  const __m128i n = _mm_cvttps_epi32(v);
+  const uint32_t rgb = uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(_mm_packs_epi32(n, n), n))) & 0xFFFFFFu;
+  return (Channel(alpha * 255.0f) << 24) | rgb;
+#else
+  const TEffect *e[4] = {&a, &b, &c, &d};
+  const float m[4] = {w00, w01, w10, w11};
+  const auto sum = [&](int at) { return m[0] * e[0]->V[at] + m[1] * e[1]->V[at] + m[2] * e[2]->V[at] + m[3] * e[3]->V[at]; };
+  const float alpha = sum(3);
+  if (alpha * 255.0f < 0.5f)
+    return 0;
+  const float inv = 1.0f / alpha;
+  TColor32 result = Channel(alpha * 255.0f) << 24;
+  for (int ch = 0; ch < 3; ++ch)
+    result |= Channel((sum(ch) + sum(4 + ch) * float((p >> (8 * ch)) & 0xFF)) * inv) << (8 * ch);
+  return result;
+#endif
+}
+
 } // namespace
 
 void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap32 &dest, int column,
@@ -133,16 +181,27 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
     const TColor32 c0 = k.Over0.Bits()[i], c1 = k.Over1.Bits()[i];
     TEffect &e = k.Effects[i];
     plain[i] = c0 == 0xFF000000u && c1 == 0xFFFFFFFFu;
-    e.A = float(c0 >> 24) / 255.0f;
+    // Most pixels are untouched or cut away: their values straight (an untouched one's
+    // are the floats the sums below give; a cut one's are zeros, which weigh nothing).
+    if (plain[i]) {
+      e = TEffect{{0, 0, 0, 1, 1, 1, 1, 0}};
+      continue;
+    }
+    if ((c0 >> 24) == 0) {
+      e = TEffect{};
+      continue;
+    }
+    e.A() = float(c0 >> 24) / 255.0f;
     for (int ch = 0; ch < 3; ++ch) {
       const float v0 = float((c0 >> (8 * ch)) & 0xFF), v1 = float((c1 >> (8 * ch)) & 0xFF);
-      e.W[ch] = e.A * v0;
-      e.K[ch] = e.A * (v1 - v0) / 255.0f;
+      e.W(ch) = e.A() * v0;
+      e.K(ch) = e.A() * (v1 - v0) / 255.0f;
     }
+    e.V[7] = 0;
   }
   k.Plain.resize(n);
   k.Cut.resize(n);
-  const auto cut = [&](size_t i) { return uint8_t(k.Effects[i].A == 0); };
+  const auto cut = [&](size_t i) { return uint8_t(k.Effects[i].A() == 0); };
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) {
       const int x1 = std::min(x + 1, w - 1), y1 = std::min(y + 1, h - 1);
@@ -171,31 +230,18 @@ void TPzJigsawPieceCollection::RenderTablePiece(const TBitmap32 &source, TBitmap
     for (int dx = 0; dx < tw; ++dx) {
       const int x0 = k.X.I0[size_t(dx)], x1 = k.X.I1[size_t(dx)];
       const int sx = home.X + dx;
+      if (cutRow[x0]) {
+        out[dx] = 0;
+        continue;
+      }
       const TColor32 p = src && sx >= 0 && sx < source.Width() ? src[sx] : 0;
       if (plainRow[x0]) {
         out[dx] = p | 0xFF000000u;
         continue;
       }
-      if (cutRow[x0]) {
-        out[dx] = 0;
-        continue;
-      }
       const float fx = k.X.F[size_t(dx)];
       const float w00 = (1 - fx) * (1 - fy), w01 = fx * (1 - fy), w10 = (1 - fx) * fy, w11 = fx * fy;
-      const TEffect &a = r0[x0], &b = r0[x1], &c = r1[x0], &d = r1[x1];
-      const float alpha = w00 * a.A + w01 * b.A + w10 * c.A + w11 * d.A;
-      if (alpha * 255.0f < 0.5f) {
-        out[dx] = 0;
-        continue;
-      }
-      const float inv = 1.0f / alpha;
-      TColor32 result = Channel(alpha * 255.0f) << 24;
-      for (int ch = 0; ch < 3; ++ch) {
-        const float W = w00 * a.W[ch] + w01 * b.W[ch] + w10 * c.W[ch] + w11 * d.W[ch];
-        const float K = w00 * a.K[ch] + w01 * b.K[ch] + w10 * c.K[ch] + w11 * d.K[ch];
-        result |= Channel((W + K * float((p >> (8 * ch)) & 0xFF)) * inv) << (8 * ch);
-      }
-      out[dx] = result;
+      out[dx] = BlendEffects(r0[x0], r0[x1], r1[x0], r1[x1], w00, w01, w10, w11, p);
     }
   }
 }
