@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 /// Memory of large pixel buffers (a screen's worth of pixels and more). Fresh memory is
 /// handed to a process a page at a time on its first touch, and a buffer of a 2560 x 1600
@@ -29,3 +30,6 @@ template <class T> struct TLargeBufferAllocator {
   void deallocate(T *p, size_t n) noexcept { FreeLargeBuffer(p, n * sizeof(T)); }
   template <class U> bool operator==(const TLargeBufferAllocator<U> &) const noexcept { return true; }
 };
+
+/// A vector of pixels that may be a screen's worth or more.
+template <class T> using TLargeVector = std::vector<T, TLargeBufferAllocator<T>>;

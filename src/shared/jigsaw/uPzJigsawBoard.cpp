@@ -136,6 +136,8 @@ void TPzCustomJigsawBoard::FreePieces() {
   FLevels.Clear();
   FKept.Clear();
   FStill.Clear();
+  FTableImage.Clear();
+  FMaxPieceSide = 0;
   ++FPiecesLoaded;
   FPieces.clear();
   FZOrder.clear();

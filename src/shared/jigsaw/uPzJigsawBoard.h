@@ -12,6 +12,7 @@
 #include "uPzBoardView.h"
 #include "uPzKeptFrame.h"
 #include "uPzStillChanges.h"
+#include "uPzTableImage.h"
 #include "uPzBitmap32.h"
 #include "uPzJigsawTypes.h"
 #include "uPzMoveHistory.h"
@@ -116,6 +117,9 @@ public:
   /// kept and shown again while they do not change when there are at least this many (the
   /// huge puzzles: it costs two copies of the board's area in memory).
   uint32_t KeepFrameFrom = 2500;
+  /// Zoomed out on a table of at least this many still pieces, they are drawn onto an
+  /// image of the table, mended where they change, and each frame shows that image.
+  uint32_t TableImageFrom = 2500;
   /// The last frame showed the kept frame of the still pieces instead of drawing them.
   bool LastFrameKept() const { return FLastFrameKept; }
   /// The last frame showed the kept frame with the parts where still pieces changed
@@ -226,6 +230,7 @@ public:
   /// The view shows only a part of the table, so it can pan.
   bool CanPan() const;
   /// The smaller copies of the sprites drawn when zoomed out.
+  const TPzTableImage &TableImage() const { return FTableImage; }
   const TPzPieceLevels &Levels() const { return FLevels; }
   /// The snap distance in table pixels: Magnet pixels on the screen.
   int SnapDistance() const { return FView.LogicalToTableDistance(Magnet); }
@@ -254,8 +259,11 @@ protected:
   /// A hash of what places the pieces lying still (the first two draw lists) on the
   /// screen: the pieces loaded, the view, the area, the level of their copies.
   uint64_t StillKey(const TRect &area, int level) const;
-  /// The places of the pieces in the first two draw lists, into FStillNow.
+  /// The places of the pieces in the first two draw lists, into FStillNow, and the
+  /// pieces into FStillPieces.
   void StillPlaces();
+  /// The largest side of any piece (the margin of the table's image).
+  int MaxPieceSide();
   /// The device rectangles (FPatches) that show the changed table rectangles inside
   /// area; false when they cover too much of it to be worth mending.
   bool PatchRects(const std::vector<TRect> &changed, const TRect &area, double ox, double oy);
@@ -343,6 +351,9 @@ protected:
   /// device rectangles where the kept frame is mended.
   TPzStillChanges FStill;
   std::vector<TStillPlace> FStillNow;
+  std::vector<const TPiece *> FStillPieces;
+  TPzTableImage FTableImage;
+  int FMaxPieceSide = 0;
   std::vector<TRect> FPatches;
   /// Counts the loads of pieces, so that a kept frame knows its pieces.
   uint64_t FPiecesLoaded = 0;

@@ -121,36 +121,56 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
   const bool keep = settled.size() + marked.size() >= size_t(KeepFrameFrom) && area.Right > area.Left &&
                     area.Bottom > area.Top;
   FLastFrameKept = FLastFramePatched = false;
-  if (keep) {
+  // Zoomed out on a huge table, the still pieces are one image of the table.
+  const bool tableImage = level >= 1 && settled.size() + marked.size() >= size_t(TableImageFrom);
+  if (keep || tableImage)
     StillPlaces();
+  if (tableImage)
+    FTableImage.Update(level, FView.TableWidth(), FView.TableHeight(), MaxPieceSide(), FStillNow, FStillPieces);
+  // The still pieces drawn inside clip: those on the part of the table it shows, or the
+  // table's image.
+  const auto drawStill = [&](const TRect &clip) {
+    if (tableImage) {
+      buffer.ClipRect = clip;
+      const double origin = FTableImage.Origin();
+      FScaled.Image(buffer, FTableImage.Pixels(), FTableImage.Width(), FTableImage.Height(),
+                    ox + (origin - FView.PanX()) * zoom, oy + (origin - FView.PanY()) * zoom,
+                    zoom * double(1 << level));
+      buffer.ClipRect = area;
+    } else if (clip == area) {
+      DrawStill(buffer, area, seen, ox, oy, level);
+    } else {
+      buffer.ClipRect = clip;
+      const TFloatPoint a = FView.DeviceToTable(clip.Left - ox, clip.Top - oy);
+      const TFloatPoint b = FView.DeviceToTable(clip.Right - ox, clip.Bottom - oy);
+      const TRect part{int(std::floor(a.X)) - 1, int(std::floor(a.Y)) - 1, int(std::ceil(b.X)) + 1,
+                       int(std::ceil(b.Y)) + 1};
+      for (TPiece *p : settled)
+        DrawViewed(buffer, *p, part, ox, oy, level, 255);
+      for (TPiece *p : marked)
+        DrawViewed(buffer, *p, part, ox, oy, level, 128);
+      buffer.ClipRect = area;
+    }
+  };
+  if (keep) {
     const uint64_t key = StillKey(area, level);
     if (FKept.Matches(buffer, area, key) && PatchRects(FStill.Compare(FStillNow), area, ox, oy)) {
       FKept.Show(buffer);
       for (const TRect &patch : FPatches) {
         FKept.Uncover(buffer, patch);
-        buffer.ClipRect = patch;
-        // The pieces on the patch: those on the part of the table it shows.
-        const TFloatPoint a = FView.DeviceToTable(patch.Left - ox, patch.Top - oy);
-        const TFloatPoint b = FView.DeviceToTable(patch.Right - ox, patch.Bottom - oy);
-        const TRect part{int(std::floor(a.X)) - 1, int(std::floor(a.Y)) - 1, int(std::ceil(b.X)) + 1,
-                         int(std::ceil(b.Y)) + 1};
-        for (TPiece *p : settled)
-          DrawViewed(buffer, *p, part, ox, oy, level, 255);
-        for (TPiece *p : marked)
-          DrawViewed(buffer, *p, part, ox, oy, level, 128);
+        drawStill(patch);
         FKept.Update(buffer, patch);
       }
-      buffer.ClipRect = area;
       FLastFrameKept = FPatches.empty();
       FLastFramePatched = !FPatches.empty();
     } else {
       FStill.Record(FStillNow);
       FKept.KeepUnder(buffer, area);
-      DrawStill(buffer, area, seen, ox, oy, level);
+      drawStill(area);
       FKept.KeepOver(buffer, area, key);
     }
   } else {
-    DrawStill(buffer, area, seen, ox, oy, level);
+    drawStill(area);
     if (!FKept.Empty()) {
       FKept.Clear();
       FStill.Clear();
@@ -221,12 +241,22 @@ uint64_t TPzCustomJigsawBoard::StillKey(const TRect &area, int level) const {
 
 void TPzCustomJigsawBoard::StillPlaces() {
   FStillNow.clear();
+  FStillPieces.clear();
   for (uint8_t pass = 0; pass < 2; ++pass)
     for (const TPiece *p : FDrawLists[pass]) {
+      FStillPieces.push_back(p);
       const int k = p->Rotation & 3;
       FStillNow.push_back({uint32_t(p->Row) * uint32_t(FColumns) + uint32_t(p->Col),
                            Bounds(p->X, p->Y, p->RotatedWidth(k), p->RotatedHeight(k)), uint8_t(k), pass});
     }
+}
+
+int TPzCustomJigsawBoard::MaxPieceSide() {
+  if (FMaxPieceSide == 0)
+    for (const auto &row : FPieces)
+      for (const TPiece &p : row)
+        FMaxPieceSide = std::max({FMaxPieceSide, int(p.Width), int(p.Height)});
+  return FMaxPieceSide;
 }
 
 bool TPzCustomJigsawBoard::PatchRects(const std::vector<TRect> &changed, const TRect &area, double ox, double oy) {

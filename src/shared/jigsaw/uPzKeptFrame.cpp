@@ -18,13 +18,13 @@ size_t KeptAt(const TRect &area, const TRect &r, int y) {
 }
 
 /// Copies the rectangle r of the bitmap into the pixels kept of area.
-void CopyOut(const TBitmap32 &b, std::vector<TColor32> &kept, const TRect &area, const TRect &r) {
+void CopyOut(const TBitmap32 &b, TLargeVector<TColor32> &kept, const TRect &area, const TRect &r) {
   for (int y = r.Top; y < r.Bottom; ++y)
     std::memcpy(kept.data() + KeptAt(area, r, y), b.ScanLine(y) + r.Left, size_t(r.Width()) * sizeof(TColor32));
 }
 
 /// Copies the rectangle r of the pixels kept of area into the bitmap.
-void CopyIn(TBitmap32 &b, const std::vector<TColor32> &kept, const TRect &area, const TRect &r) {
+void CopyIn(TBitmap32 &b, const TLargeVector<TColor32> &kept, const TRect &area, const TRect &r) {
   for (int y = r.Top; y < r.Bottom; ++y)
     std::memcpy(b.ScanLine(y) + r.Left, kept.data() + KeptAt(area, r, y), size_t(r.Width()) * sizeof(TColor32));
 }

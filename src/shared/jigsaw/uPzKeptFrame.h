@@ -5,6 +5,7 @@
 
 #include "uPzColors.h"
 #include "uPzGeometry.h"
+#include "uPzLargeBuffer.h"
 
 class TBitmap32;
 
@@ -32,7 +33,7 @@ public:
   bool Empty() const { return !FValid; }
 
 private:
-  std::vector<TColor32> FUnder, FOver;
+  TLargeVector<TColor32> FUnder, FOver;
   TRect FArea{0, 0, 0, 0};
   uint64_t FKey = 0;
   bool FValid = false;

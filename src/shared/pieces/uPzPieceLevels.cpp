@@ -170,7 +170,7 @@ void TPzScaledDraw::Image(TBitmap32 &target, const TColor32 *pixels, int w, int 
   const char *first = reinterpret_cast<const char *>(pixels + size_t(RowAt(FY0)) * size_t(w) + FColumns[0]);
   const char *last =
       reinterpret_cast<const char *>(pixels + size_t(RowAt(FY1 - 1)) * size_t(w) + FColumns[size_t(n - 1)]);
-  for (; first <= last; first += 64)
+  for (; last - first < (1 << 16) && first <= last; first += 64) // a piece's, not a table's
     __builtin_prefetch(first, 0, 3);
   for (int dy = FY0; dy < FY1; ++dy) {
     const TColor32 *row = pixels + size_t(RowAt(dy)) * size_t(w);

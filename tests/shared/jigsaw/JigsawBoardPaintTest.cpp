@@ -537,3 +537,31 @@ TEST_F(BoardPaintTest, AZoomedFrameRepaintedInPartsEqualsOnePaintedWhole) {
     ExpectSame(Buffer(), whole);
   }
 }
+
+TEST_F(BoardPaintTest, ZoomedOutOnAHugeTableTheFrameShowsTheImageOfTheTable) {
+  // Pieces apart, at places on the grid of four pixels, where they are halved and
+  // quartered as their own copies are: the image of the table shows them as drawing each
+  // one does, also marked, scaled and panned.
+  for (auto &row : Board->Pieces())
+    for (TPiece &p : row)
+      p.Y = 20 + p.Row * 88;
+  Board->Piece(1, 1).Marked = 1;
+  struct TCase {
+    int TableWidth, TableHeight;
+    double Zoom; // times the fitted one, about (130, 90)
+    int Level;   // of the image
+  };
+  const TCase cases[] = {{800, 600, 1, 1}, {1000, 750, 1, 1}, {1600, 1200, 1, 2}, {1600, 1200, 1.7, 1}};
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.TableWidth);
+    SCOPED_TRACE(c.Zoom);
+    Board->View().SetTable(c.TableWidth, c.TableHeight);
+    Board->View().FitAll();
+    Board->View().ZoomAbout(c.Zoom, 130, 90);
+    Board->TableImageFrom = 0;
+    const TBitmap32 got = Frame();
+    EXPECT_EQ(Board->TableImage().Level(), c.Level);
+    Board->TableImageFrom = 1000000;
+    ExpectSame(got, Frame());
+  }
+}
