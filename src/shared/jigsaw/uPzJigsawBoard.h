@@ -357,6 +357,8 @@ protected:
   std::vector<TRect> FPatches;
   /// Counts the loads of pieces, so that a kept frame knows its pieces.
   uint64_t FPiecesLoaded = 0;
+  /// StillKey of the last frame that drew still pieces with a kept frame.
+  uint64_t FLastStillKey = 0;
   bool FLastFrameKept = false;
   bool FLastFramePatched = false;
   /// The last place of the pointer on the board (logical) and whether it is over it.

@@ -163,12 +163,18 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
       }
       FLastFrameKept = FPatches.empty();
       FLastFramePatched = !FPatches.empty();
+    } else if (key != FLastStillKey) {
+      // The view has just changed (a step of a zoom or a pan, likely one of several): the
+      // frame is kept once it is shown a second time.
+      drawStill(area);
+      FKept.Clear();
     } else {
       FStill.Record(FStillNow);
       FKept.KeepUnder(buffer, area);
       drawStill(area);
       FKept.KeepOver(buffer, area, key);
     }
+    FLastStillKey = key;
   } else {
     drawStill(area);
     if (!FKept.Empty()) {

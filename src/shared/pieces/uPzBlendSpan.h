@@ -63,6 +63,36 @@ inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
   }
 }
 
+/// BlendSpan for long spans (a row of a whole table's image): where the destination is
+/// opaque every group of four is blended without looking at its source alphas first
+/// (an opaque pixel gives itself, a transparent one the destination, exactly), so a row
+/// of many small pieces costs no mispredicted branches at their edges.
+inline void BlendLongSpan(const TColor32 *src, TColor32 *dst, int n) {
+  int i = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
+  const __m128i full = _mm_set1_epi16(255);
+  for (; i + 4 <= n; i += 4) {
+    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
+      BlendSpan(src + i, dst + i, 4);
+      continue;
+    }
+    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+    const __m128i rLo = Div255Epi16(_mm_add_epi16(
+        _mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
+    const __m128i rHi = Div255Epi16(_mm_add_epi16(
+        _mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_or_si128(_mm_packus_epi16(rLo, rHi), amask));
+  }
+#endif
+  BlendSpan(src + i, dst + i, n - i);
+}
+
 /// One span of a piece row: the inlined kernel at full master alpha, BlendLine otherwise.
 inline void BlendRow(const TColor32 *src, TColor32 *dst, int n, uint8_t masterAlpha) {
   if (masterAlpha == 255)

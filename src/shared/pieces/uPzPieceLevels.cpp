@@ -172,11 +172,16 @@ void TPzScaledDraw::Image(TBitmap32 &target, const TColor32 *pixels, int w, int 
       reinterpret_cast<const char *>(pixels + size_t(RowAt(FY1 - 1)) * size_t(w) + FColumns[size_t(n - 1)]);
   for (; last - first < (1 << 16) && first <= last; first += 64) // a piece's, not a table's
     __builtin_prefetch(first, 0, 3);
+  // A row of a whole table's image crosses many pieces' edges.
+  const bool wide = masterAlpha == 255 && n >= 256;
   for (int dy = FY0; dy < FY1; ++dy) {
     const TColor32 *row = pixels + size_t(RowAt(dy)) * size_t(w);
     for (int i = 0; i < n; ++i)
       FStretch[size_t(i)] = row[FColumns[size_t(i)]];
-    BlendRow(FStretch.data(), target.ScanLine(dy) + FX0, n, masterAlpha);
+    if (wide)
+      BlendLongSpan(FStretch.data(), target.ScanLine(dy) + FX0, n);
+    else
+      BlendRow(FStretch.data(), target.ScanLine(dy) + FX0, n, masterAlpha);
   }
 }
 

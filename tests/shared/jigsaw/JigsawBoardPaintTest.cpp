@@ -504,6 +504,7 @@ TEST_F(BoardPaintTest, TheKeptFrameOfStillPiecesIsShownWhileNothingChangedAndMen
     }
     Board->KeepFrameFrom = 0;
     const TBitmap32 first = frameOver();
+    frameOver(); // a view is kept from its second frame on
     const TBitmap32 again = frameOver();
     EXPECT_TRUE(Board->LastFrameKept()) << "nothing changed before " << c.What;
     ExpectSame(again, first);
