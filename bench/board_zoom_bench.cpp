@@ -127,8 +127,8 @@ size_t SpriteBytes(const TPzJigsawBoard &board) {
 /// under the board do. The first frame (copies and shadows made on first need) is timed
 /// apart, as first_ms; the others show the kept frame of the still pieces. mend_ms is a
 /// frame after a still piece moved (the kept frame mended where it lay), redraw_ms one
-/// that draws every piece of the whole table (after a step of the zoom back to it) and
-/// zoom_in_ms one after a step in.
+/// that draws every still piece of (nearly) the whole table again, after a small step of
+/// the zoom, and zoom_in_ms one after a step in closer than half size.
 void PaintFrames(benchmark::State &state, TBench &bench) {
   TBitmap32 &buffer = *GR32GraphicEngine().GetBuffer();
   std::vector<TColor32> background(size_t(kScreenW) * kScreenH);
@@ -170,16 +170,23 @@ void PaintFrames(benchmark::State &state, TBench &bench) {
     still.X += (i & 1) ? -1 : 1;
     mendMs += timed() / 4;
   }
-  // Frames that draw every piece: a step of the zoom in about the middle, and back to the
-  // whole table.
+  // Frames that draw every still piece again: small steps of the zoom from the whole table
+  // (each a view not seen before, so nothing kept serves it), as far as half size; and a
+  // step in to 1.25 times the whole table, closer than half size, about the middle.
   TPzBoardView &view = bench.Board->View();
-  double zoomInMs = 0, wholeMs = 0;
-  for (int i = 0; i < 3; ++i) {
-    view.ZoomAbout(1.25, kScreenW / 2, kScreenH / 2);
-    zoomInMs += timed() / 3;
-    view.FitAll();
-    wholeMs += timed() / 3;
+  double wholeMs = 0, zoomInMs = 0;
+  int steps = 0;
+  for (; view.Zoom() * 1.01 <= 0.5; ++steps) {
+    view.ZoomAbout(1.01, kScreenW / 2, kScreenH / 2);
+    wholeMs += timed();
   }
+  wholeMs /= std::max(steps, 1);
+  for (int i = 0; i < 3; ++i) {
+    view.FitAll();
+    view.ZoomAbout(1.25 + 0.01 * i, kScreenW / 2, kScreenH / 2);
+    zoomInMs += timed() / 3;
+  }
+  view.FitAll();
   const double copy = FullCopyNs(size_t(kScreenW) * kScreenH);
   state.counters["mend_ms"] = mendMs;
   state.counters["mend_x_memcpy"] = mendMs * 1e6 / copy;

@@ -95,7 +95,7 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     const int x = p.X + shift, y = p.Y + shift;
     return x < seen.Right && y < seen.Bottom && x + p.RotatedWidth() > seen.Left && y + p.RotatedHeight() > seen.Top;
   };
-  // The pieces of each pass, back to front, as far as they lie in view.
+  // The pieces of each pass, back to front.
   std::vector<TPiece *> &settled = FDrawLists[0], &marked = FDrawLists[1], &held = FDrawLists[2],
                         &moving = FDrawLists[3];
   for (std::vector<TPiece *> &list : FDrawLists)
@@ -105,13 +105,17 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
     TPiece &p = Piece(it->Col, it->Row);
     EnsurePieceSprite(p, p.Rotation);
     rotating |= p.Rotating != 0;
-    if (!p.Visible || p.Rotating || !(inView(p, 0) || (p.InGroup && inView(p, shadowShift))))
+    // The still pieces all: drawing skips those out of view, and the image of the table
+    // and the changes since the kept frame do not change with the view.
+    if (!p.Visible || p.Rotating)
       continue;
-    if (p.InGroup)
-      held.push_back(&p);
-    else if (p.AutoMoving)
-      moving.push_back(&p);
-    else if (p.Marked)
+    if (p.InGroup) {
+      if (inView(p, 0) || inView(p, shadowShift))
+        held.push_back(&p);
+    } else if (p.AutoMoving) {
+      if (inView(p, 0))
+        moving.push_back(&p);
+    } else if (p.Marked)
       marked.push_back(&p);
     else
       settled.push_back(&p);
@@ -165,9 +169,9 @@ void TPzCustomJigsawBoard::PaintViewed(TBitmap32 &buffer) {
       FLastFramePatched = !FPatches.empty();
     } else if (key != FLastStillKey) {
       // The view has just changed (a step of a zoom or a pan, likely one of several): the
-      // frame is kept once it is shown a second time.
+      // frame is kept once it is shown a second time. What is kept stays for a view that
+      // comes back.
       drawStill(area);
-      FKept.Clear();
     } else {
       FStill.Record(FStillNow);
       FKept.KeepUnder(buffer, area);
