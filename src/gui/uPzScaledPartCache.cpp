@@ -65,8 +65,7 @@ const TBitmap32 &TPzScaledPictureCache::Scaled(const TBitmap32 &src, const TRect
   slot->Used = FClock;
   ++FScalings;
   TBitmap32 &copy = slot->Copy;
-  copy.SetSize(std::max(width, 0), std::max(height, 0));
-  copy.Clear(0);
+  copy.SetSize(std::max(width, 0), std::max(height, 0)); // cleared to 0 as it is sized
   TBitmap32 plain(src);
   plain.DrawMode = TDrawMode::dmOpaque;
   plain.MasterAlpha = 255;
