@@ -56,6 +56,11 @@ public:
   uint16_t MaxWidth = 1024; ///< largest working size of the picture before fitting
   uint16_t MaxHeight = 768;
   TBitmap32 Picture;
+  /// A picture lent for the fit and the table grid in place of Picture, drawn opaque
+  /// (not owned; none when null): another picture's pieces are cut without a copy of it.
+  const TBitmap32 *LentPicture = nullptr;
+  /// The picture the grid is fitted to and cut from: the lent one, else Picture.
+  const TBitmap32 &SourcePicture() const { return LentPicture ? *LentPicture : Picture; }
   TBitmap32 GridPicture; ///< the picture resampled to the grid
   std::vector<TPzPuzzlePieceItem> Items; ///< row-major
   bool OutlineMode = false;
@@ -70,11 +75,11 @@ public:
   void SaveToFile(const std::string &fileName) const;
 
   void SetLevel(uint8_t level) { Level = level; }
-  /// Chooses the preset and the grid for Picture at Level and fills GridPicture. Raises
+  /// Chooses the preset and the grid for SourcePicture at Level and fills GridPicture. Raises
   /// EPieceGeneratorError when no preset reaches the level's piece count at any size.
   void FitGrid();
-  /// GridPicture becomes Picture resampled linearly to width x height (empty when either
-  /// is empty).
+  /// GridPicture becomes SourcePicture resampled linearly to width x height (empty when
+  /// either is empty).
   void ResampleGridPicture(int width, int height);
   /// The preset and grid FitGrid chooses for a picture of this size, without resampling.
   TPzGridChoice ChooseGrid(int pictureWidth, int pictureHeight, uint8_t level) const;

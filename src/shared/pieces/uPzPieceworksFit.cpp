@@ -95,14 +95,15 @@ TPzGridChoice TPzJigsawPieceCollection::ChooseGrid(int pictureWidth, int picture
 }
 
 void TPzJigsawPieceCollection::FitGrid() {
-  const TPzGridChoice choice = ChooseGrid(Picture.Width(), Picture.Height(), Level);
+  const TBitmap32 &source = SourcePicture();
+  const TPzGridChoice choice = ChooseGrid(source.Width(), source.Height(), Level);
   PresetIndex = choice.PresetIndex;
   if (choice.PresetIndex < 0) {
     GridPicture.Delete();
     return;
   }
-  if (choice.Best == 0 && choice.GridWidth == Picture.Width() && choice.GridHeight == Picture.Height()) {
-    GridPicture = Picture;
+  if (choice.Best == 0 && choice.GridWidth == source.Width() && choice.GridHeight == source.Height()) {
+    GridPicture = source;
     return;
   }
   ResampleGridPicture(choice.GridWidth, choice.GridHeight);
@@ -110,6 +111,13 @@ void TPzJigsawPieceCollection::FitGrid() {
 
 void TPzJigsawPieceCollection::ResampleGridPicture(int width, int height) {
   GridPicture.SetSize(width, height);
+  if (LentPicture) {
+    // Lent only when it draws opaque at full strength, as the picture is drawn here.
+    if (!GridPicture.Empty() && !LentPicture->Empty())
+      StretchDraw(GridPicture, GridPicture.BoundsRect(), LentPicture->BoundsRect(), *LentPicture,
+                  TResamplerKind::rkLinear);
+    return;
+  }
   if (GridPicture.Empty() || Picture.Empty())
     return;
   const TResamplerKind oldResampler = Picture.Resampler;

@@ -33,8 +33,20 @@ void TPzJigsawPieceCollection::MakeTableGrid(double ratio) {
   TableGridPicture.Delete();
   if (TableRatio == 1 || PresetIndex < 0)
     return;
-  TBitmap32 &from = Picture.Empty() ? GridPicture : Picture;
   TableGridPicture.SetSize(Columns() * TableCellWidth(), Rows() * TableCellHeight());
+  // Shrinking a large photo takes every pixel into account; enlarging is linear.
+  const auto draw = [this](const TBitmap32 &from) {
+    const bool shrinks = from.Width() > TableGridPicture.Width() || from.Height() > TableGridPicture.Height();
+    StretchDraw(TableGridPicture, TableGridPicture.BoundsRect(), from.BoundsRect(), from,
+                shrinks ? TResamplerKind::rkLanczos : TResamplerKind::rkLinear);
+  };
+  if (LentPicture) {
+    // Lent only when it draws opaque at full strength.
+    if (!TableGridPicture.Empty() && !LentPicture->Empty())
+      draw(*LentPicture);
+    return;
+  }
+  TBitmap32 &from = Picture.Empty() ? GridPicture : Picture;
   if (TableGridPicture.Empty() || from.Empty())
     return;
   // Drawn opaque from the picture itself (no copy of it), its settings put back after.
@@ -42,10 +54,7 @@ void TPzJigsawPieceCollection::MakeTableGrid(double ratio) {
   const uint8_t oldAlpha = from.MasterAlpha;
   from.DrawMode = TDrawMode::dmOpaque;
   from.MasterAlpha = 255;
-  // Shrinking a large photo takes every pixel into account; enlarging is linear.
-  const bool shrinks = from.Width() > TableGridPicture.Width() || from.Height() > TableGridPicture.Height();
-  StretchDraw(TableGridPicture, TableGridPicture.BoundsRect(), from.BoundsRect(), from,
-              shrinks ? TResamplerKind::rkLanczos : TResamplerKind::rkLinear);
+  draw(from);
   from.DrawMode = oldMode;
   from.MasterAlpha = oldAlpha;
 }

@@ -59,7 +59,17 @@ int32_t ToTable(int32_t logical, double ratio) { return DevicePixels(logical, ra
 TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const TBitmap32 &picture,
                        const TPieceBuildSettings &settings) {
   const bool lent = &picture != &generator.Picture;
-  if (lent)
+  // A picture that draws opaque at full strength is lent for the fit and the table grid
+  // as it is; another (or one for a larger puzzle's fit, which reads the generator's
+  // own) is copied in as the generator's picture.
+  const bool plain = picture.DrawMode == TDrawMode::dmOpaque && picture.MasterAlpha == 255;
+  struct TReturn {
+    TPzJigsawPieceCollection &Generator;
+    ~TReturn() { Generator.LentPicture = nullptr; }
+  } giveBack{generator};
+  if (lent && plain && !settings.Huge)
+    generator.LentPicture = &picture;
+  else if (lent)
     generator.Picture = picture;
   generator.EdgeShade = settings.EdgeShade;
   generator.SetLevel(settings.Level);
@@ -73,6 +83,7 @@ TPieces BuildPieceGrid(TPzJigsawPieceCollection &generator, TRLE &coder, const T
   generator.MakeTableGrid(settings.Huge ? 1 : settings.Ratio);
   const double ratio = generator.TableRatio;
   // The pieces are cut from the grid picture: a picture lent for the fit is not kept.
+  generator.LentPicture = nullptr;
   if (lent)
     generator.Picture.Delete();
   const TJigsawFile *saved = settings.SavedGame;

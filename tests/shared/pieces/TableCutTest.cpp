@@ -209,6 +209,53 @@ TEST(TableCut, AtTheRatioShadowsAreMadeOnFirstNeedWithTheBlurOfTheCut) {
   }
 }
 
+TEST(TableCut, APictureLentForTheCutGivesThePiecesOfTheGeneratorsOwnAndIsNotKept) {
+  TPzJigsawPieceCollection library;
+  GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
+  const TBitmap32 ramp = RampPicture(500, 370);
+  const auto cut = [&](int how, double ratio) {
+    TPzJigsawPieceCollection coll = library;
+    RandSeed(9);
+    TRLE coder;
+    TPieceBuildSettings settings;
+    settings.Area = {0, 0, 640, 480};
+    settings.Level = 2;
+    settings.NoRotation = true;
+    settings.Ratio = ratio;
+    TBitmap32 picture = ramp;
+    if (how == 2) {
+      // Drawn blended at half strength elsewhere: the cut still takes its pixels as they are.
+      picture.DrawMode = TDrawMode::dmBlend;
+      picture.MasterAlpha = 128;
+    }
+    TPieces pieces;
+    if (how == 0) {
+      coll.Picture = picture;
+      pieces = BuildPieceGrid(coll, coder, coll.Picture, settings);
+      EXPECT_FALSE(coll.Picture.Empty()) << "the generator's own picture stays";
+    } else {
+      pieces = BuildPieceGrid(coll, coder, picture, settings);
+      EXPECT_TRUE(coll.Picture.Empty()) << "a lent picture is not kept";
+      EXPECT_EQ(picture.DrawMode, how == 2 ? TDrawMode::dmBlend : TDrawMode::dmOpaque);
+    }
+    EXPECT_EQ(coll.LentPicture, nullptr);
+    std::vector<TColor32> all;
+    for (const auto &row : pieces)
+      for (const TPiece &p : row) {
+        const std::vector<TColor32> px = Sprite(p);
+        all.insert(all.end(), px.begin(), px.end());
+      }
+    return all;
+  };
+  for (double ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const std::vector<TColor32> own = cut(0, ratio);
+    ASSERT_GT(own.size(), 0u);
+    EXPECT_TRUE(cut(1, ratio) == own) << "lent";
+    EXPECT_TRUE(cut(2, ratio) == own) << "copied in";
+  }
+}
+
 TEST(TableCut, SavedGamesHoldLogicalPixelsAndComeBackAtAnyRatio) {
   const TPieces logical = Cut(1);
   TPieces table = Cut(2);
