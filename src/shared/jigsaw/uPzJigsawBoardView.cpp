@@ -409,9 +409,6 @@ void TPzCustomJigsawBoard::PanView(int dx, int dy) {
 }
 
 TPoint TPzCustomJigsawBoard::EdgePanStep() const {
-  const bool dragging = (GroupCount() > 0 && RotatingCount() == 0) || FBand.Left != -1;
-  if (State() != kLayerRunning || !dragging || FPanning)
-    return {0, 0};
   // Toward the edge the pointer is near: the table moves the other way.
   const auto step = [](int at, int size) {
     if (at < kEdgeZone)
@@ -420,12 +417,17 @@ TPoint TPzCustomJigsawBoard::EdgePanStep() const {
       return -(kEdgeStep * (kEdgeZone - std::max(size - 1 - at, 0)) / kEdgeZone + 1);
     return 0;
   };
-  return {step(FPointer.X, Width()), step(FPointer.Y, Height())};
+  const TPoint s{step(FPointer.X, Width()), step(FPointer.Y, Height())};
+  if ((s.X == 0 && s.Y == 0) || State() != kLayerRunning || FPanning)
+    return {0, 0};
+  const bool dragging = FBand.Left != -1 || (GroupCount() > 0 && RotatingCount() == 0);
+  return dragging ? s : TPoint{0, 0};
 }
 
 void TPzCustomJigsawBoard::FollowEdge() {
-  const TPoint step = EdgePanStep();
-  const bool pan = (step.X != 0 || step.Y != 0) && CanPan();
+  // A view of the whole table never moves (and counting the held pieces is not free).
+  const TPoint step = CanPan() ? EdgePanStep() : TPoint{0, 0};
+  const bool pan = step.X != 0 || step.Y != 0;
   if (!pan) {
     if (FEdgeTimer)
       FEdgeTimer->SetEnabled(false);
