@@ -15,6 +15,22 @@ inline __m128i Div255Epi16(__m128i x) {
   x = _mm_add_epi16(x, _mm_set1_epi16(128));
   return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
 }
+
+/// Four source pixels over four opaque destination ones, each channel
+/// Div255(s * sa + d * (255 - sa)), the result opaque (an opaque source pixel gives
+/// itself, a transparent one the destination, exactly).
+inline __m128i BlendFourOverOpaque(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
+  const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
+  const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
+  const __m128i rLo = Div255Epi16(_mm_add_epi16(
+      _mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
+  const __m128i rHi = Div255Epi16(_mm_add_epi16(
+      _mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
+  return _mm_or_si128(_mm_packus_epi16(rLo, rHi), _mm_set1_epi32(int(0xFF000000u)));
+}
 #endif
 
 /// BlendLine at full master alpha for the short spans of a piece row, inlined into the
@@ -27,7 +43,6 @@ inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
 #ifdef __SSE2__
   const __m128i zero = _mm_setzero_si128();
   const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
-  const __m128i full = _mm_set1_epi16(255);
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
     const __m128i sa = _mm_and_si128(s, amask);
@@ -43,14 +58,7 @@ inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
         dst[k] = BlendPixelRaw(src[k], dst[k]);
       continue;
     }
-    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    const __m128i rLo = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
-    const __m128i rHi = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_or_si128(_mm_packus_epi16(rLo, rHi), amask));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), BlendFourOverOpaque(s, d));
   }
 #endif
   for (; i < n; ++i) {
@@ -70,9 +78,7 @@ inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
 inline void BlendLongSpan(const TColor32 *src, TColor32 *dst, int n) {
   int i = 0;
 #ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
   const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
-  const __m128i full = _mm_set1_epi16(255);
   for (; i + 4 <= n; i += 4) {
     const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
@@ -80,14 +86,7 @@ inline void BlendLongSpan(const TColor32 *src, TColor32 *dst, int n) {
       BlendSpan(src + i, dst + i, 4);
       continue;
     }
-    const __m128i sLo = _mm_unpacklo_epi8(s, zero), sHi = _mm_unpackhi_epi8(s, zero);
-    const __m128i aLo = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sLo, 0xFF), 0xFF);
-    const __m128i aHi = _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHi, 0xFF), 0xFF);
-    const __m128i rLo = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sLo, aLo), _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), _mm_sub_epi16(full, aLo))));
-    const __m128i rHi = Div255Epi16(_mm_add_epi16(
-        _mm_mullo_epi16(sHi, aHi), _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), _mm_sub_epi16(full, aHi))));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), _mm_or_si128(_mm_packus_epi16(rLo, rHi), amask));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), BlendFourOverOpaque(s, d));
   }
 #endif
   BlendSpan(src + i, dst + i, n - i);

@@ -46,6 +46,26 @@ std::vector<TColor32> Sprite(const TPiece &p) {
   return px;
 }
 
+/// The real tab templates (fringe, outline, bevel and cuts that interlock), made once.
+const TPzJigsawPieceCollection &TabLibrary() {
+  static const TPzJigsawPieceCollection library = [] {
+    TPzJigsawPieceCollection l;
+    GenerateTemplateLibrary(1, l.Presets, l.TemplateList());
+    return l;
+  }();
+  return library;
+}
+
+/// The settings of a cut at a level and a ratio for a 640 x 480 area.
+TPieceBuildSettings AreaSettings(int level, double ratio, bool noRotation) {
+  TPieceBuildSettings settings;
+  settings.Area = {0, 0, 640, 480};
+  settings.Level = level;
+  settings.NoRotation = noRotation;
+  settings.Ratio = ratio;
+  return settings;
+}
+
 /// Sums the alphas of every piece laid at its home on a table of the given size.
 std::vector<int> Coverage(const TPieces &pieces, int width, int height) {
   std::vector<int> sum(size_t(width) * size_t(height), 0);
@@ -122,21 +142,13 @@ TEST(TableCut, TabPiecesFitTogetherAtTheRatioAsAtTheLogicalScale) {
   // At the logical scale a cut leaves fringe pixels, so the pieces' alphas do not add up
   // to a whole everywhere; at a ratio no larger a share of the table may miss or overlap.
   double logicalGaps = 0, logicalDoubles = 0;
-  // Real tab templates: fringe, outline, bevel and cuts that interlock.
-  TPzJigsawPieceCollection library;
-  GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
   const TBitmap32 picture = SolidPicture(320, 240, Color32(90, 140, 200));
   for (double ratio : {1.0, 2.0, 1.5}) {
     SCOPED_TRACE(ratio);
-    TPzJigsawPieceCollection coll = library;
+    TPzJigsawPieceCollection coll = TabLibrary();
     RandSeed(3);
     TRLE coder;
-    TPieceBuildSettings settings;
-    settings.Area = {0, 0, 640, 480};
-    settings.Level = 1;
-    settings.NoRotation = true;
-    settings.Ratio = ratio;
-    const TPieces pieces = BuildPieceGrid(coll, coder, picture, settings);
+    const TPieces pieces = BuildPieceGrid(coll, coder, picture, AreaSettings(1, ratio, true));
     const int w = coll.Columns() * coll.TableCellWidth(), h = coll.Rows() * coll.TableCellHeight();
     ASSERT_GT(coll.Columns(), 2);
     const std::vector<int> sum = Coverage(pieces, w, h);
@@ -160,19 +172,13 @@ TEST(TableCut, TabPiecesFitTogetherAtTheRatioAsAtTheLogicalScale) {
 
 TEST(TableCut, AtTheRatioShadowsAreMadeOnFirstNeedWithTheBlurOfTheCut) {
   // Real tab templates, so that the shadows have shaped edges; pieces turned at random.
-  TPzJigsawPieceCollection library;
-  GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
   const TBitmap32 picture = RampPicture(320, 240);
   for (double ratio : {2.0, 1.5}) {
     SCOPED_TRACE(ratio);
-    TPzJigsawPieceCollection coll = library;
+    TPzJigsawPieceCollection coll = TabLibrary();
     RandSeed(5);
     TRLE coder;
-    TPieceBuildSettings settings;
-    settings.Area = {0, 0, 640, 480};
-    settings.Level = 1;
-    settings.Ratio = ratio;
-    TPieces pieces = BuildPieceGrid(coll, coder, picture, settings);
+    TPieces pieces = BuildPieceGrid(coll, coder, picture, AreaSettings(1, ratio, false));
     const int radius = DeviceDistance(2, ratio);
     TBitmap32 upright;
     std::vector<TColor32> turned, blurred;
@@ -210,18 +216,12 @@ TEST(TableCut, AtTheRatioShadowsAreMadeOnFirstNeedWithTheBlurOfTheCut) {
 }
 
 TEST(TableCut, APictureLentForTheCutGivesThePiecesOfTheGeneratorsOwnAndIsNotKept) {
-  TPzJigsawPieceCollection library;
-  GenerateTemplateLibrary(1, library.Presets, library.TemplateList());
   const TBitmap32 ramp = RampPicture(500, 370);
   const auto cut = [&](int how, double ratio) {
-    TPzJigsawPieceCollection coll = library;
+    TPzJigsawPieceCollection coll = TabLibrary();
     RandSeed(9);
     TRLE coder;
-    TPieceBuildSettings settings;
-    settings.Area = {0, 0, 640, 480};
-    settings.Level = 2;
-    settings.NoRotation = true;
-    settings.Ratio = ratio;
+    const TPieceBuildSettings settings = AreaSettings(2, ratio, true);
     TBitmap32 picture = ramp;
     if (how == 2) {
       // Drawn blended at half strength elsewhere: the cut still takes its pixels as they are.
