@@ -71,25 +71,29 @@ inline void BlendSpan(const TColor32 *src, TColor32 *dst, int n) {
   }
 }
 
-/// BlendSpan for long spans (a row of a whole table's image): where the destination is
-/// opaque every group of four is blended without looking at its source alphas first
-/// (an opaque pixel gives itself, a transparent one the destination, exactly), so a row
-/// of many small pieces costs no mispredicted branches at their edges.
-inline void BlendLongSpan(const TColor32 *src, TColor32 *dst, int n) {
+/// Blends the pixels row[columns[i]] (a row of a whole table's image scaled) over dst,
+/// taken as they are blended. Where the destination is opaque every group of four is
+/// blended without looking at its source alphas first (an opaque pixel gives itself, a
+/// transparent one the destination, exactly), so a row of many small pieces costs no
+/// mispredicted branch at their edges.
+inline void BlendLongSpan(const TColor32 *row, const int32_t *columns, TColor32 *dst, int n) {
   int i = 0;
 #ifdef __SSE2__
   const __m128i amask = _mm_set1_epi32(int(0xFF000000u));
   for (; i + 4 <= n; i += 4) {
-    const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+    const __m128i s = _mm_set_epi32(int(row[columns[i + 3]]), int(row[columns[i + 2]]), int(row[columns[i + 1]]),
+                                    int(row[columns[i]]));
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i *>(dst + i));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, amask), amask)) != 0xFFFF) {
-      BlendSpan(src + i, dst + i, 4);
+      for (int k = i; k < i + 4; ++k)
+        dst[k] = BlendPixelRaw(row[columns[k]], dst[k]);
       continue;
     }
     _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), BlendFourOverOpaque(s, d));
   }
 #endif
-  BlendSpan(src + i, dst + i, n - i);
+  for (; i < n; ++i)
+    dst[i] = BlendPixelRaw(row[columns[i]], dst[i]);
 }
 
 /// One span of a piece row: the inlined kernel at full master alpha, BlendLine otherwise.

@@ -176,12 +176,13 @@ void TPzScaledDraw::Image(TBitmap32 &target, const TColor32 *pixels, int w, int 
   const bool wide = masterAlpha == 255 && n >= 256;
   for (int dy = FY0; dy < FY1; ++dy) {
     const TColor32 *row = pixels + size_t(RowAt(dy)) * size_t(w);
+    if (wide) {
+      BlendLongSpan(row, FColumns.data(), target.ScanLine(dy) + FX0, n);
+      continue;
+    }
     for (int i = 0; i < n; ++i)
       FStretch[size_t(i)] = row[FColumns[size_t(i)]];
-    if (wide)
-      BlendLongSpan(FStretch.data(), target.ScanLine(dy) + FX0, n);
-    else
-      BlendRow(FStretch.data(), target.ScanLine(dy) + FX0, n, masterAlpha);
+    BlendRow(FStretch.data(), target.ScanLine(dy) + FX0, n, masterAlpha);
   }
 }
 
