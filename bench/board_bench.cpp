@@ -9,13 +9,11 @@
 #include <cstring>
 #include <vector>
 
-#include "uPzGR32GraphicEngine.h"
 #include "uPzGUIInput.h"
 #include "uPzJigsawBoard.h"
 #include "uPzRandom.h"
-#include "uSprCreator2.h"
 
-#include "BenchFixtures.h"
+#include "BoardBench.h"
 
 using namespace bench;
 
@@ -25,87 +23,16 @@ constexpr int kScreenW = 1920, kScreenH = 1080;
 
 /// The pieces of a 1600 x 1000 picture cut into 40 x 25 cells of 40 pixels, all four
 /// rotations coded; made once.
-struct TPieceSet {
-  TPieces Pieces;
-  int Columns = 0, Rows = 0, CellWidth = 0, CellHeight = 0;
-};
-
-const TPieceSet &Pieces1000() {
-  static const TPieceSet set = [] {
-    TPzJigsawPieceCollection g;
-    g.Presets.push_back({40, 40});
-    for (int v = 0; v < 4; ++v) {
-      g.TemplateList().push_back(TabTemplate(40, true, 0, v));
-      g.TemplateList().push_back(TabTemplate(40, false, 0, v));
-    }
-    g.MaxWidth = 1600;
-    g.MaxHeight = 1000;
-    TBitmap32 photo(1600, 1000);
-    for (int y = 0; y < 1000; ++y)
-      for (int x = 0; x < 1600; ++x)
-        photo.SetPixel(x, y, Color32(uint8_t(x * 255 / 1599), uint8_t(y / 4), uint8_t((x ^ y) & 0xFF)));
-    TRLE coder;
-    TPieceBuildSettings settings;
-    settings.Area = {0, 0, kScreenW, kScreenH};
-    settings.Level = 5;
-    RandSeed(1);
-    TPieceSet s;
-    s.Pieces = BuildPieceGrid(g, coder, photo, settings);
-    s.Rows = int(s.Pieces.size());
-    s.Columns = s.Rows ? int(s.Pieces[0].size()) : 0;
-    s.CellWidth = g.GridWidth() / std::max(s.Columns, 1);
-    s.CellHeight = g.GridHeight() / std::max(s.Rows, 1);
-    return s;
-  }();
+const TBoardPieces &Pieces1000() {
+  static const TBoardPieces set = CutBoardPieces(40, 1600, 1000, 4, {0, 0, kScreenW, kScreenH}, false);
   return set;
 }
 
-/// The engine with a full-HD buffer and a running board holding the 1000 pieces.
-class TBench {
+/// The engine with a full-HD buffer and a running board holding the 1000 pieces,
+/// scattered in every rotation.
+class TBench : public TBoardBench {
 public:
-  TBench() {
-    HostServices().CreatePaintBox = [](THostWidget *) { return new TBenchPaintBox; };
-    GR32GraphicEngine().FreeControl();
-    GR32GraphicEngine().CreateControl(nullptr);
-    GR32GraphicEngine().SetSize(kScreenW, kScreenH);
-    const TPieceSet &set = Pieces1000();
-    Board = TPzGUIObject::Create<TPzJigsawBoard>(nullptr);
-    Board->SetSize(kScreenW, kScreenH);
-    Board->CellWidth = set.CellWidth;
-    Board->CellHeight = set.CellHeight;
-    Board->LoadPieces(set.Pieces, set.Columns, set.Rows);
-    Board->Prepare();
-    Board->Start();
-  }
-  ~TBench() {
-    Board->Free();
-    GR32GraphicEngine().FreeControl();
-    HostServices().CreatePaintBox = nullptr;
-  }
-  /// Every piece at a random place on the screen in a random rotation, none joined.
-  void Scatter() {
-    RandSeed(7);
-    for (auto &row : Board->Pieces())
-      for (TPiece &p : row) {
-        p.Rotation = uint8_t(Random(4));
-        p.X = Random(kScreenW - p.RotatedWidth());
-        p.Y = Random(kScreenH - p.RotatedHeight());
-        p.Joined = 0;
-      }
-  }
-  /// Puts the pieces of the rectangle of cells together, in rotation 0, shifted by (dx, dy).
-  void Assemble(int c0, int r0, int c1, int r1, int dx, int dy) {
-    for (int r = r0; r < r1; ++r)
-      for (int c = c0; c < c1; ++c) {
-        TPiece &p = Board->Piece(c, r);
-        p.Rotation = 0;
-        const TPoint h = Board->RotatedHomeTopLeft(p);
-        p.X = h.X + dx;
-        p.Y = h.Y + dy;
-        p.Joined = 1;
-      }
-  }
-  TPzJigsawBoard *Board = nullptr;
+  TBench() : TBoardBench(Pieces1000(), kScreenW, kScreenH, false) {}
 };
 
 void PaintFrames(benchmark::State &state, TBench &bench) {

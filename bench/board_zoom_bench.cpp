@@ -14,9 +14,8 @@
 #include "uPzGUIInput.h"
 #include "uPzJigsawBoard.h"
 #include "uPzRandom.h"
-#include "uSprCreator2.h"
 
-#include "BenchFixtures.h"
+#include "BoardBench.h"
 
 using namespace bench;
 
@@ -25,93 +24,17 @@ namespace {
 constexpr int kScreenW = 3840, kScreenH = 2160;
 constexpr int kTableW = 8400, kTableH = 4725;
 
-struct TPieceSet {
-  TPieces Pieces;
-  int Columns = 0, Rows = 0, CellWidth = 0, CellHeight = 0;
-};
-
 /// The pieces of a 4200 x 3150 picture cut into cells of 36 pixels, upright sprites only
 /// (the others are made when a piece turns); made once.
-const TPieceSet &Pieces10000() {
-  static const TPieceSet set = [] {
-    TPzJigsawPieceCollection g;
-    g.Presets.push_back({36, 36});
-    for (int v = 0; v < 4; ++v) {
-      g.TemplateList().push_back(TabTemplate(36, true, 0, v));
-      g.TemplateList().push_back(TabTemplate(36, false, 0, v));
-    }
-    g.MaxWidth = 4200;
-    g.MaxHeight = 3150;
-    TBitmap32 photo(4200, 3150);
-    for (int y = 0; y < 3150; ++y) {
-      TColor32 *line = photo.ScanLine(y);
-      for (int x = 0; x < 4200; ++x)
-        line[x] = Color32(uint8_t(x * 255 / 4199), uint8_t(y / 13), uint8_t((x ^ y) & 0xFF));
-    }
-    TRLE coder;
-    TPieceBuildSettings settings;
-    settings.Area = {0, 0, kTableW, kTableH};
-    settings.Level = 5;
-    settings.NoRotation = true;
-    RandSeed(1);
-    TPieceSet s;
-    s.Pieces = BuildPieceGrid(g, coder, photo, settings);
-    s.Rows = int(s.Pieces.size());
-    s.Columns = s.Rows ? int(s.Pieces[0].size()) : 0;
-    s.CellWidth = g.GridWidth() / std::max(s.Columns, 1);
-    s.CellHeight = g.GridHeight() / std::max(s.Rows, 1);
-    return s;
-  }();
+const TBoardPieces &Pieces10000() {
+  static const TBoardPieces set = CutBoardPieces(36, 4200, 3150, 13, {0, 0, kTableW, kTableH}, true);
   return set;
 }
 
 /// The engine with a 4K buffer and a running board of the pieces, its table fitted.
-class TBench {
+class TBench : public TBoardBench {
 public:
-  TBench() {
-    HostServices().CreatePaintBox = [](THostWidget *) { return new TBenchPaintBox; };
-    GR32GraphicEngine().FreeControl();
-    GR32GraphicEngine().CreateControl(nullptr);
-    GR32GraphicEngine().SetSize(kScreenW, kScreenH);
-    const TPieceSet &set = Pieces10000();
-    Board = TPzGUIObject::Create<TPzJigsawBoard>(nullptr);
-    Board->SetSize(kScreenW, kScreenH);
-    Board->NoRotation = 1;
-    Board->CellWidth = set.CellWidth;
-    Board->CellHeight = set.CellHeight;
-    Board->LoadPieces(set.Pieces, set.Columns, set.Rows);
-    Board->View().SetTable(kTableW, kTableH);
-    Board->View().Reset();
-    Board->Prepare();
-    Board->Start();
-  }
-  ~TBench() {
-    Board->Free();
-    GR32GraphicEngine().FreeControl();
-    HostServices().CreatePaintBox = nullptr;
-  }
-  /// Every piece at a random place on the table, none joined.
-  void Scatter() {
-    RandSeed(7);
-    for (auto &row : Board->Pieces())
-      for (TPiece &p : row) {
-        p.X = Random(kTableW - p.RotatedWidth());
-        p.Y = Random(kTableH - p.RotatedHeight());
-        p.Joined = 0;
-      }
-  }
-  /// Puts the pieces of the rectangle of cells together, shifted by (dx, dy).
-  void Assemble(int c0, int r0, int c1, int r1, int dx, int dy) {
-    for (int r = r0; r < r1; ++r)
-      for (int c = c0; c < c1; ++c) {
-        TPiece &p = Board->Piece(c, r);
-        const TPoint h = Board->RotatedHomeTopLeft(p);
-        p.X = h.X + dx;
-        p.Y = h.Y + dy;
-        p.Joined = 1;
-      }
-  }
-  TPzJigsawBoard *Board = nullptr;
+  TBench() : TBoardBench(Pieces10000(), kScreenW, kScreenH, true, kTableW, kTableH) {}
 };
 
 size_t SpriteBytes(const TPzJigsawBoard &board) {
